@@ -1,0 +1,131 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+template <class T>
+bool ParseNumber(const char* s, T& out) {
+    const char* end = s + std::strlen(s);
+    auto [p, ec] = std::from_chars(s, end, out);
+    return ec == std::errc() && p == end && p != s;
+}
+
+bool ParseSize(const char* s, int& w, int& h) {
+    const char* x = std::strchr(s, 'x');
+    if (!x) return false;
+    std::string a(s, x);
+    return ParseNumber(a.c_str(), w) && ParseNumber(x + 1, h) && w >= 64 && h >= 64 && w <= 8192 && h <= 8192;
+}
+
+}  // namespace
+
+const char* Usage() {
+    return "usage: vorrel [options]\n"
+           "  --help               show this help and exit\n"
+           "  --headless           no window: null renderer, fixed 1/60 s frames, the autopilot plays\n"
+           "  --matches N          headless: play N matches, then exit (default 1)\n"
+           "  --autoplay           the autopilot steers the player's leader in the window\n"
+           "  --seed N             seed of the shared random source (same seed, same match)\n"
+           "  --data-dir DIR       persistent data (default $XDG_DATA_HOME/vorrel or ~/.local/share/vorrel)\n"
+           "  --screenshot FILE    write a PNG of the frame at --at SECONDS of game time, then quit\n"
+           "  --at SECONDS         game time of the screenshot (default 0)\n"
+           "  --size WxH           window size in pixels (default 540x960)\n"
+           "  --level N            debug: start with this level index\n"
+           "  --scene NAME         start on another scene file (assets/scenes/NAME.json)\n"
+           "  --frames N           stop after N frames\n";
+}
+
+std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char*& v) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        const char* v = nullptr;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, o.seed)) {
+                error = "--seed expects a non-negative integer, got \"" + std::string(v) + "\"";
+                return std::nullopt;
+            }
+            o.seedGiven = true;
+        } else if (a == "--matches") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, o.matches) || o.matches < 1) {
+                error = "--matches expects a positive integer, got \"" + std::string(v) + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--data-dir") {
+            if (!value(v)) return std::nullopt;
+            o.dataDir = v;
+            if (o.dataDir.empty()) {
+                error = "--data-dir expects a directory";
+                return std::nullopt;
+            }
+        } else if (a == "--screenshot") {
+            if (!value(v)) return std::nullopt;
+            o.screenshot = v;
+            if (o.screenshot.empty()) {
+                error = "--screenshot expects a file name";
+                return std::nullopt;
+            }
+        } else if (a == "--at") {
+            if (!value(v)) return std::nullopt;
+            char* end = nullptr;
+            o.at = std::strtof(v, &end);
+            if (end == v || *end || !(o.at >= 0) || o.at > 1e6f) {
+                error = "--at expects a non-negative number of seconds, got \"" + std::string(v) + "\"";
+                return std::nullopt;
+            }
+            o.atGiven = true;
+        } else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseSize(v, o.width, o.height)) {
+                error = "--size expects WxH (64..8192 each), got \"" + std::string(v) + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--level") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, o.level) || o.level < 0) {
+                error = "--level expects a non-negative integer, got \"" + std::string(v) + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--scene") {
+            if (!value(v)) return std::nullopt;
+            o.scene = v;
+            if (o.scene.empty() || o.scene.find('/') != std::string::npos || o.scene.find("..") != std::string::npos) {
+                error = "--scene expects a scene name (a file in assets/scenes), got \"" + o.scene + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, o.frames) || o.frames < 1) {
+                error = "--frames expects a positive integer, got \"" + std::string(v) + "\"";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    if (o.atGiven && o.screenshot.empty()) {
+        error = "--at needs --screenshot FILE";
+        return std::nullopt;
+    }
+    return o;
+}

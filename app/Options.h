@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The command line of vorrel.
+struct Options {
+    bool help = false;
+    bool headless = false;
+    bool autoplay = false;
+    uint64_t seed = 0;
+    bool seedGiven = false;
+    int matches = 1;
+    std::string dataDir;
+    std::string screenshot;
+    float at = 0;
+    bool atGiven = false;
+    int width = 540;
+    int height = 960;
+    int level = -1;
+    std::string scene;
+    int64_t frames = -1;
+};
+
+// Parses argv; on bad input returns nullopt and sets error to a one-line message.
+std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error);
+const char* Usage();

@@ -1,0 +1,43 @@
+#include "engine/core/AnimationCurve.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
+    std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+}
+
+void AnimationCurve::AddKey(const Keyframe& k) {
+    auto it = std::upper_bound(keys_.begin(), keys_.end(), k.time, [](float t, const Keyframe& x) { return t < x.time; });
+    keys_.insert(it, k);
+}
+
+float AnimationCurve::Evaluate(float t) const {
+    if (keys_.empty()) return 0;
+    if (t <= keys_.front().time) return keys_.front().value;
+    if (t >= keys_.back().time) return keys_.back().value;
+    auto it = std::upper_bound(keys_.begin(), keys_.end(), t, [](float x, const Keyframe& k) { return x < k.time; });
+    const Keyframe& b = *it;
+    const Keyframe& a = *(it - 1);
+    float dt = b.time - a.time;
+    if (dt <= 0) return b.value;
+    if (std::isinf(a.outTangent) || std::isinf(b.inTangent)) return a.value;  // stepped key
+    float u = (t - a.time) / dt, u2 = u * u, u3 = u2 * u;
+    float h00 = 2 * u3 - 3 * u2 + 1, h10 = u3 - 2 * u2 + u, h01 = -2 * u3 + 3 * u2, h11 = u3 - u2;
+    return h00 * a.value + h10 * dt * a.outTangent + h01 * b.value + h11 * dt * b.inTangent;
+}
+
+AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
+    float s = t1 != t0 ? (v1 - v0) / (t1 - t0) : 0;
+    return AnimationCurve({{t0, v0, s, s}, {t1, v1, s, s}});
+}
+
+AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1) {
+    return AnimationCurve({{t0, v0, 0, 0}, {t1, v1, 0, 0}});
+}
+
+AnimationCurve AnimationCurve::Constant(float t0, float t1, float v) { return AnimationCurve({{t0, v, 0, 0}, {t1, v, 0, 0}}); }
+
+}  // namespace engine

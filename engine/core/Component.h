@@ -1,0 +1,86 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Collider;
+
+// Behaviour attached to a scene object. Lifecycle: Awake once when its object is first active;
+// OnEnable each time it becomes live (enabled and active in hierarchy); Start once before its first
+// Update; OnDisable each time it stops being live and before destruction; OnDestroy last.
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    SceneObject& sceneObject() const { return *owner_; }
+    Transform& transform() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    // Enabled, object active in hierarchy, and not being destroyed.
+    bool isActiveAndEnabled() const { return live_; }
+
+    // The registered type name (as written in scene files).
+    const std::string& typeName() const;
+
+    // Runs the routine to its first suspension; it then belongs to this component. Returns a null
+    // handle (and logs a warning) when the object is inactive.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle h);
+    void StopAllRoutines();
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnApplicationPause(bool) {}
+    virtual void OnApplicationQuit() {}
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+    friend class RoutineScheduler;
+
+    SceneObject* owner_ = nullptr;
+    const std::string* typeName_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_ = false;
+    bool destroying_ = false;
+    bool startQueued_ = false;
+    int busy_ = 0;                      // callbacks of this component on the stack
+    int liveIndex_ = -1;                // slot in the engine's live list
+    uint32_t firstRoutine_ = 0;         // head of this component's routine list (0 = none)
+};
+
+}  // namespace engine
+
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+template <class T>
+T* Component::GetComponent() const {
+    return owner_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return owner_->GetComponentInChildren<T>(includeInactive);
+}
+}  // namespace engine

@@ -1,0 +1,228 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Log.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+namespace {
+Engine* current = nullptr;
+}
+
+Engine::Engine() {
+    assert(!current && "only one Engine at a time");
+    current = this;
+    Time::Reset();
+    scenes_.reset(new SceneManager());
+    routines_ = std::make_unique<RoutineScheduler>();
+    live_.reserve(1024);
+    startQueue_.reserve(256);
+}
+
+Engine::~Engine() {
+    // Both scenes go through the lifecycle so OnDisable/OnDestroy run while the engine still exists.
+    for (Scene* s : {scenes_->active_.get(), scenes_->persistent_.get()})
+        while (!s->roots_.empty()) DestroyNow(*s->roots_.back());
+    scenes_.reset();
+    routines_.reset();
+    current = nullptr;
+}
+
+Engine& Engine::Get() {
+    assert(current && "no Engine exists");
+    return *current;
+}
+bool Engine::Exists() { return current != nullptr; }
+
+int Engine::AddHook(Phase phase, std::function<void(float)> hook) {
+    hooks_.push_back({nextHook_, phase, std::move(hook)});
+    return nextHook_++;
+}
+
+void Engine::RemoveHook(int id) {
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [id](const Hook& h) { return h.id == id; }), hooks_.end());
+}
+
+void Engine::RunHooks(Phase phase, float dt) {
+    for (size_t i = 0; i < hooks_.size(); ++i)
+        if (hooks_[i].phase == phase) hooks_[i].fn(dt);
+}
+
+void Engine::Step(float dt) {
+    // 1. time
+    Time::unscaledDeltaTime = dt;
+    Time::deltaTime = dt * Time::timeScale;
+    Time::time += Time::deltaTime;
+    Time::unscaledTime += dt;
+    // 2. input
+    RunHooks(Phase::Input, dt);
+    // 3. Start for components that became live since the last step
+    RunStarts();
+    // 4. simulation
+    RunHooks(Phase::Navigation, Time::deltaTime);
+    RunHooks(Phase::Physics, Time::deltaTime);
+    // 5. Update, then routines waiting for a frame or for seconds
+    for (size_t i = 0, n = live_.size(); i < n; ++i)
+        if (Component* c = live_[i]; c && c->started_) Call(*c, "Update", [c] { c->Update(); });
+    routines_->ResumeFrame();
+    // 6. LateUpdate, camera rig
+    for (size_t i = 0, n = live_.size(); i < n; ++i)
+        if (Component* c = live_[i]; c && c->started_) Call(*c, "LateUpdate", [c] { c->LateUpdate(); });
+    RunHooks(Phase::CameraRig, dt);
+    // 7. render
+    RunHooks(Phase::Render, dt);
+    // 8. end-of-frame routines
+    routines_->ResumeEndOfFrame();
+    RunHooks(Phase::EndOfFrame, dt);
+    // 9. pending destroys, then a pending scene load
+    FlushDestroys();
+    if (scenes_->loadPending()) {
+        RunHooks(Phase::SceneUnload, dt);
+        scenes_->RunPending();
+    }
+    CompactLive();
+    ++frame_;
+    ++Time::frameCount;
+}
+
+void Engine::RunStarts() {
+    // Grows while it runs: objects made in a Start get their own Start in this same pass.
+    for (size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i].get();
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (!c->live_ || c->started_) continue;  // disabled before its first frame: queued again when enabled
+        c->started_ = true;
+        Call(*c, "Start", [c] { c->Start(); });
+    }
+    startQueue_.clear();
+}
+
+void Engine::RefreshLive(Component& c) {
+    SceneObject& o = *c.owner_;
+    bool objectActive = !c.destroying_ && o.activeInHierarchy();
+    if (objectActive && !c.awoken_) {
+        c.awoken_ = true;
+        Call(c, "Awake", [&c] { c.Awake(); });
+        if (!c.alive()) return;
+        objectActive = !c.destroying_ && c.owner_->activeInHierarchy();
+    }
+    bool shouldBeLive = objectActive && c.enabled_;
+    if (shouldBeLive && !c.live_) {
+        c.live_ = true;
+        c.liveIndex_ = int(live_.size());
+        live_.push_back(&c);
+        if (!c.started_ && !c.startQueued_) {
+            c.startQueued_ = true;
+            startQueue_.push_back(Ref<Component>(&c));
+        }
+        Call(c, "OnEnable", [&c] { c.OnEnable(); });
+    } else if (!shouldBeLive && c.live_) {
+        c.live_ = false;
+        live_[size_t(c.liveIndex_)] = nullptr;
+        c.liveIndex_ = -1;
+        ++liveHoles_;
+        Call(c, "OnDisable", [&c] { c.OnDisable(); });
+    }
+}
+
+void Engine::CompactLive() {
+    if (liveHoles_ == 0) return;
+    size_t w = 0;
+    for (size_t r = 0; r < live_.size(); ++r)
+        if (Component* c = live_[r]) {
+            c->liveIndex_ = int(w);
+            live_[w++] = c;
+        }
+    live_.resize(w);
+    liveHoles_ = 0;
+}
+
+void Engine::QueueDestroy(Object* obj) { destroyQueue_.push_back(obj->id()); }
+
+void Engine::FlushDestroys() {
+    // OnDestroy may queue more; those go in the same flush (bounded, in case of a destroy loop).
+    for (int round = 0; round < 8 && !destroyQueue_.empty(); ++round) {
+        destroyBatch_.swap(destroyQueue_);
+        for (ObjectId id : destroyBatch_) {
+            Object* obj = Object::Find(id);
+            if (auto* o = dynamic_cast<SceneObject*>(obj))
+                DestroyNow(*o);
+            else if (auto* c = dynamic_cast<Component*>(obj))
+                DestroyNow(*c);
+        }
+        destroyBatch_.clear();
+    }
+}
+
+bool Engine::IsBusy(Object& obj) {
+    if (auto* c = dynamic_cast<Component*>(&obj)) return c->busy_ > 0;
+    auto* o = dynamic_cast<SceneObject*>(&obj);
+    if (!o) return false;
+    for (auto* c : o->components_)
+        if (c->busy_ > 0) return true;
+    for (int i = 0; i < o->transform().childCount(); ++i)
+        if (IsBusy(o->transform().GetChild(i)->sceneObject())) return true;
+    return false;
+}
+
+void Engine::DestroyNow(SceneObject& obj) {
+    if (obj.destroying_) return;
+    std::vector<Ref<Component>> comps;
+    obj.ForEachInSubtree([&](SceneObject& o) {
+        o.destroying_ = true;
+        for (auto* c : o.components_) {
+            c->destroying_ = true;
+            comps.push_back(c);
+        }
+    });
+    for (auto& r : comps)
+        if (Component* c = r.get()) {
+            RefreshLive(*c);
+            routines_->StopAll(*c);
+        }
+    for (auto& r : comps)
+        if (Component* c = r.get(); c && c->awoken_) Call(*c, "OnDestroy", [c] { c->OnDestroy(); });
+    if (!obj.alive()) return;
+    if (Transform* p = obj.transform().parent()) {
+        auto& ch = p->children_;
+        ch.erase(std::find(ch.begin(), ch.end(), &obj.transform()));
+        ++Transform::changeCounter;
+    } else if (Scene* s = obj.scene()) {
+        s->roots_.erase(std::find(s->roots_.begin(), s->roots_.end(), &obj));
+    }
+    obj.transform().parent_ = nullptr;
+    delete &obj;
+}
+
+void Engine::DestroyNow(Component& c) {
+    if (c.destroying_) return;
+    c.destroying_ = true;
+    RefreshLive(c);
+    routines_->StopAll(c);
+    if (c.awoken_) Call(c, "OnDestroy", [&c] { c.OnDestroy(); });
+    if (!c.alive()) return;
+    auto& v = c.owner_->components_;
+    v.erase(std::find(v.begin(), v.end(), &c));
+    delete &c;
+}
+
+void Engine::NotifyPause(bool paused) {
+    for (size_t i = 0, n = live_.size(); i < n; ++i)
+        if (Component* c = live_[i]) Call(*c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+}
+
+void Engine::NotifyQuit() {
+    for (size_t i = 0, n = live_.size(); i < n; ++i)
+        if (Component* c = live_[i]) Call(*c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
+}
+
+void Engine::LogException(Component& c, const char* what, const char* message) {
+    Log::Error(std::string("exception in ") + c.typeName() + "." + what + " on '" + (c.owner_ ? c.owner_->name : "?") +
+               "': " + message);
+}
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+class RoutineScheduler;
+
+// Hooks other engine modules plug into the frame (see Step).
+enum class Phase { Input, Navigation, Physics, CameraRig, Render, EndOfFrame, SceneUnload };
+
+// Owns the scenes and drives one frame per Step. One engine exists at a time.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The current engine; asserts when there is none.
+    static Engine& Get();
+    static bool Exists();
+
+    // One frame: time, input, Start, navigation, physics, Update, routines, LateUpdate, camera rig,
+    // render, end-of-frame routines, pending destroys, pending scene load.
+    void Step(float dt);
+
+    SceneManager& scenes() { return *scenes_; }
+    RoutineScheduler& routines() { return *routines_; }
+
+    // Runs the hook in its phase each frame, in order of registration. Returns an id for RemoveHook.
+    int AddHook(Phase phase, std::function<void(float dt)> hook);
+    void RemoveHook(int id);
+
+    // Components that are live, in the order they became live (destroyed entries skipped).
+    template <class F>
+    void ForEachLive(F&& f) {
+        for (size_t i = 0; i < live_.size(); ++i)
+            if (live_[i]) f(*live_[i]);
+    }
+    // First component of the type on an active object, persistent scene first, depth-first.
+    template <class T>
+    T* FindObjectOfType() {
+        for (Scene* s : {scenes_->persistent_.get(), scenes_->active_.get()})
+            for (auto* root : s->roots())
+                if (auto* t = root->GetComponentInChildren<T>(false)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType() {
+        std::vector<T*> out;
+        for (Scene* s : {scenes_->persistent_.get(), scenes_->active_.get()})
+            for (auto* root : s->roots()) {
+                auto part = root->GetComponentsInChildren<T>(false);
+                out.insert(out.end(), part.begin(), part.end());
+            }
+        return out;
+    }
+
+    // Application notifications to every live component.
+    void NotifyPause(bool paused);
+    void NotifyQuit();
+
+    // Request to end the main loop (Application::Quit).
+    bool quitRequested = false;
+    int64_t frame() const { return frame_; }
+
+    // Internal: lifecycle plumbing used by SceneObject and Component.
+    void RefreshLive(Component& c);
+    void QueueDestroy(Object* obj);
+    void DestroyNow(SceneObject& obj);
+    void DestroyNow(Component& c);
+    // True while a callback or routine of the object (or of anything below it) is on the stack.
+    bool IsBusy(Object& obj);
+    // Runs a component callback, catching and logging exceptions; keeps the component busy meanwhile.
+    template <class F>
+    void Call(Component& c, const char* what, F&& f);
+
+private:
+    void RunHooks(Phase phase, float dt);
+    void RunStarts();
+    void FlushDestroys();
+    void CompactLive();
+    void LogException(Component& c, const char* what, const char* message);
+
+    struct Hook {
+        int id;
+        Phase phase;
+        std::function<void(float)> fn;
+    };
+    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    std::vector<Hook> hooks_;
+    int nextHook_ = 1;
+    std::vector<Component*> live_;
+    size_t liveHoles_ = 0;
+    std::vector<Ref<Component>> startQueue_;
+    std::vector<ObjectId> destroyQueue_;
+    std::vector<ObjectId> destroyBatch_;
+    int64_t frame_ = 0;
+};
+
+template <class F>
+void Engine::Call(Component& c, const char* what, F&& f) {
+    ++c.busy_;
+    try {
+        f();
+    } catch (const std::exception& e) {
+        LogException(c, what, e.what());
+    } catch (...) {
+        LogException(c, what, "unknown exception");
+    }
+    --c.busy_;
+}
+
+// Shortcuts in the style of the reference engine.
+template <class T>
+T* FindObjectOfType() {
+    return Engine::Get().FindObjectOfType<T>();
+}
+template <class T>
+std::vector<T*> FindObjectsOfType() {
+    return Engine::Get().FindObjectsOfType<T>();
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+// Index plus generation: a slot reused after a destroy gets a new generation, so old ids go stale.
+struct ObjectId {
+    uint32_t index = 0;  // zero is never a live slot, so a default id is null
+    uint32_t generation = 0;
+    explicit operator bool() const { return index != 0; }
+    bool operator==(const ObjectId&) const = default;
+};
+
+// Base of everything the engine can destroy and refer to by handle.
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    ObjectId id() const { return id_; }
+    // False once the object has been destroyed (pending destroys still count as alive).
+    bool alive() const;
+
+    std::string name;
+
+    // The live object behind an id, or null when it is stale.
+    static Object* Find(ObjectId id);
+
+private:
+    ObjectId id_;
+};
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+namespace engine {
+
+// The engine's one shared random source (xoshiro128**): same seed, same sequence on every platform.
+class Random {
+public:
+    static void InitState(uint64_t seed);
+    // Integer in [minInclusive, maxExclusive); returns min when the range is empty.
+    static int Range(int minInclusive, int maxExclusive);
+    // Float in [minInclusive, maxInclusive].
+    static float Range(float minInclusive, float maxInclusive);
+    // Float in [0, 1].
+    static float value();
+    static glm::vec2 insideUnitCircle();
+    static glm::vec3 insideUnitSphere();
+    static glm::vec3 onUnitSphere();
+    static uint32_t NextUInt();
+
+private:
+    static inline uint32_t s_[4] = {0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x12345678u};
+};
+
+}  // namespace engine

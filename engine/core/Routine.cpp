@@ -1,0 +1,230 @@
+#include "engine/core/Routine.h"
+
+#include <cassert>
+#include <exception>
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+namespace {
+RoutineScheduler* scheduler = nullptr;
+// Waits issued at t + s resume at the first frame whose clock reaches it; the slack absorbs float sums.
+constexpr double kClockSlack = 1e-6;
+}  // namespace
+
+bool RoutineHandle::running() const { return scheduler && scheduler->Running(*this); }
+
+void Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+    routine_detail::Finished(h.promise().slot);
+}
+
+void Routine::promise_type::unhandled_exception() { routine_detail::Failed(slot); }
+
+namespace routine_detail {
+void Suspend(uint32_t slot, WaitKind kind, double param, const std::function<bool()>* until, RoutineHandle awaited) {
+    scheduler->Suspend(slot, kind, param, until, awaited);
+}
+void Finished(uint32_t slot) noexcept { scheduler->Finished(slot); }
+void Failed(uint32_t slot) { scheduler->Failed(slot); }
+}  // namespace routine_detail
+
+RoutineScheduler::RoutineScheduler() {
+    assert(!scheduler);
+    scheduler = this;
+    slots_.resize(1);  // slot 0 means "none"
+    slots_.reserve(1024);
+    for (auto* v : {&frameWait_, &frameBusy_, &endWait_, &endBusy_}) v->reserve(1024);
+}
+
+RoutineScheduler::~RoutineScheduler() {
+    for (uint32_t i = 1; i < slots_.size(); ++i)
+        if (slots_[i].inUse && slots_[i].handle) slots_[i].handle.destroy();
+    scheduler = nullptr;
+}
+
+RoutineScheduler* RoutineScheduler::current() { return scheduler; }
+
+uint32_t RoutineScheduler::Alloc(Component& owner, Routine::Handle h) {
+    uint32_t i;
+    if (!free_.empty()) {
+        i = free_.back();
+        free_.pop_back();
+    } else {
+        i = uint32_t(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& s = slots_[i];
+    s.handle = h;
+    s.owner = &owner;
+    s.inUse = true;
+    s.prev = 0;
+    s.next = owner.firstRoutine_;
+    if (s.next) slots_[s.next].prev = i;
+    owner.firstRoutine_ = i;
+    ++active_;
+    return i;
+}
+
+void RoutineScheduler::Free(uint32_t i) {
+    Slot& s = slots_[i];
+    if (s.prev)
+        slots_[s.prev].next = s.next;
+    else if (s.owner)
+        s.owner->firstRoutine_ = s.next;
+    if (s.next) slots_[s.next].prev = s.prev;
+    uint32_t gen = s.generation + 1;
+    s = Slot{};
+    s.generation = gen;
+    free_.push_back(i);
+    --active_;
+}
+
+bool RoutineScheduler::Running(RoutineHandle h) const {
+    if (h.index == 0 || h.index >= slots_.size()) return false;
+    const Slot& s = slots_[h.index];
+    return s.inUse && s.generation == h.generation && !s.done;
+}
+
+RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
+    uint32_t i = Alloc(owner, h);
+    h.promise().slot = i;
+    RoutineHandle handle{i, slots_[i].generation};
+    Resume(i);
+    return handle;
+}
+
+void RoutineScheduler::Resume(uint32_t i) {
+    Routine::Handle h = slots_[i].handle;
+    Component* owner = slots_[i].owner;
+    slots_[i].running = true;
+    slots_[i].wait = WaitKind::None;
+    ++owner->busy_;
+    h.resume();
+    --owner->busy_;
+    Slot& s = slots_[i];  // the pool may have grown meanwhile
+    s.running = false;
+    if (s.done || s.stopRequested) {
+        if (!s.done) WakeWaiter(s);
+        slots_[i].handle.destroy();
+        Free(i);
+    }
+}
+
+void RoutineScheduler::Suspend(uint32_t slot, WaitKind kind, double param, const std::function<bool()>* until,
+                               RoutineHandle awaited) {
+    Slot& s = slots_[slot];
+    Entry e{slot, s.generation};
+    s.wait = kind;
+    s.until = until;
+    switch (kind) {
+        case WaitKind::Seconds: s.wake = Time::time + param; break;
+        case WaitKind::SecondsRealtime: s.wake = Time::unscaledTime + param; break;
+        default: break;
+    }
+    if (kind == WaitKind::EndOfFrame) {
+        endWait_.push_back(e);
+    } else if (kind == WaitKind::Routine && Running(awaited)) {
+        slots_[awaited.index].waiter = {slot, s.generation};
+    } else {
+        if (kind == WaitKind::Routine) s.wait = WaitKind::NextFrame;
+        frameWait_.push_back(e);
+    }
+}
+
+void RoutineScheduler::Finished(uint32_t slot) {
+    Slot& s = slots_[slot];
+    s.done = true;
+    WakeWaiter(s);
+}
+
+void RoutineScheduler::Failed(uint32_t slot) {
+    std::string what = "unknown exception";
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    Component* owner = slots_[slot].owner;
+    Log::Error("exception in a routine of " + (owner ? owner->typeName() + " on '" + owner->sceneObject().name + "'" : std::string("?")) +
+               ": " + what);
+}
+
+void RoutineScheduler::WakeWaiter(Slot& s) {
+    RoutineHandle w = s.waiter;
+    s.waiter = {};
+    if (!Running(w)) return;
+    Slot& ws = slots_[w.index];
+    if (ws.wait != WaitKind::Routine || ws.running) return;
+    if (s.done)
+        Resume(w.index);  // the waiter continues in the step its child finished
+    else {
+        ws.wait = WaitKind::NextFrame;  // child stopped: continue next frame, not inside the Stop call
+        frameWait_.push_back({w.index, ws.generation});
+    }
+}
+
+bool RoutineScheduler::Ready(const Slot& s) const {
+    switch (s.wait) {
+        case WaitKind::NextFrame: return true;
+        case WaitKind::Seconds: return Time::time + kClockSlack >= s.wake;
+        case WaitKind::SecondsRealtime: return Time::unscaledTime + kClockSlack >= s.wake;
+        case WaitKind::Until: return !s.until || (*s.until)();
+        case WaitKind::EndOfFrame: return true;
+        default: return false;
+    }
+}
+
+void RoutineScheduler::Resumed(std::vector<Entry>& list, std::vector<Entry>& busy, bool) {
+    // Routines that suspend while this runs land in the fresh list and wait for the next pass.
+    busy.swap(list);
+    for (size_t k = 0; k < busy.size(); ++k) {
+        Entry e = busy[k];
+        if (e.index >= slots_.size()) continue;
+        const Slot& s = slots_[e.index];
+        if (!s.inUse || s.generation != e.generation || s.running || s.done) continue;
+        bool ready;
+        try {
+            ready = Ready(s);
+        } catch (const std::exception& ex) {
+            Log::Error(std::string("exception in a WaitUntil condition: ") + ex.what());
+            Stop({e.index, e.generation});
+            continue;
+        }
+        if (ready)
+            Resume(e.index);
+        else
+            list.push_back(e);
+    }
+    busy.clear();
+}
+
+void RoutineScheduler::ResumeFrame() { Resumed(frameWait_, frameBusy_, false); }
+void RoutineScheduler::ResumeEndOfFrame() { Resumed(endWait_, endBusy_, true); }
+
+void RoutineScheduler::Stop(RoutineHandle h) {
+    if (!Running(h)) return;
+    Slot& s = slots_[h.index];
+    if (s.running) {
+        s.stopRequested = true;  // torn down when it next suspends
+        return;
+    }
+    WakeWaiter(s);
+    slots_[h.index].handle.destroy();
+    Free(h.index);
+}
+
+void RoutineScheduler::StopAll(Component& owner) {
+    for (uint32_t i = owner.firstRoutine_; i;) {
+        uint32_t next = slots_[i].next;
+        Stop({i, slots_[i].generation});
+        i = next;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,141 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class Component;
+class Scene;
+
+struct SceneObjectDef {
+    std::string name = "Object";
+    Transform* parent = nullptr;  // null: a root of the active scene
+    bool active = true;
+    int layer = 0;
+};
+
+// A node of the scene: name, layer, active flag, transform and components.
+class SceneObject : public Object {
+public:
+    // Creates an object in the active scene (or under def.parent).
+    static SceneObject* Create(const SceneObjectDef& def = {});
+    static SceneObject* Create(const std::string& name, Transform* parent = nullptr);
+    ~SceneObject() override;
+
+    Transform& transform() { return *transform_; }
+    const Transform& transform() const { return *transform_; }
+    Scene* scene() const;
+
+    int layer = 0;  // 0..31
+    std::string tag;
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    // Runs OnEnable/OnDisable on the subtree's components; routines of deactivated components stop.
+    void SetActive(bool on);
+
+    // Adds a component; runs its Awake and OnEnable at once when the object is active.
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto* c = new T(std::forward<Args>(args)...);
+        Attach(c, nullptr);
+        return c;
+    }
+    // Attaches an already constructed component (used by the scene loader); takes ownership.
+    void Attach(Component* c, const std::string* typeName);
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto* c : components_)
+            if (auto* t = dynamic_cast<T*>(c); t && !IsDestroying(c)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto* c : components_)
+            if (auto* t = dynamic_cast<T*>(c); t && !IsDestroying(c)) out.push_back(t);
+        return out;
+    }
+    // Depth-first from this object; inactive objects are skipped unless includeInactive.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (int i = 0; i < transform_->childCount(); ++i)
+            if (auto* t = transform_->GetChild(i)->sceneObject().GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const Transform* t = transform_.get(); t; t = t->parent())
+            if (auto* c = t->sceneObject().GetComponent<T>()) return c;
+        return nullptr;
+    }
+    const std::vector<Component*>& components() const { return components_; }
+
+private:
+    friend class Engine;
+    friend class Scene;
+    friend class Transform;
+    friend class Component;
+    friend void DontDestroyOnLoad(SceneObject&);
+    SceneObject();
+    static bool IsDestroying(const Component* c);
+    static Scene& ActiveScene();
+    // Runs the lifecycle of the subtree after its active-in-hierarchy state may have changed.
+    void OnHierarchyActiveChanged();
+    template <class F>
+    void ForEachInSubtree(F&& f);
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (auto* c : components_)
+            if (auto* t = dynamic_cast<T*>(c); t && !IsDestroying(c)) out.push_back(t);
+        for (int i = 0; i < transform_->childCount(); ++i)
+            transform_->GetChild(i)->sceneObject().CollectInChildren<T>(out, includeInactive);
+    }
+
+    std::unique_ptr<Transform> transform_;
+    std::vector<Component*> components_;  // owned
+    Scene* rootScene_ = nullptr;          // set on roots only
+    bool activeSelf_ = true;
+    bool destroying_ = false;
+    bool persistent_ = false;
+};
+
+template <class F>
+inline void SceneObject::ForEachInSubtree(F&& f) {
+    // Collected first so callbacks may reshape the tree; stale entries are skipped.
+    std::vector<Ref<SceneObject>> nodes;
+    std::vector<SceneObject*> stack{this};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        nodes.push_back(o);
+        for (int i = o->transform_->childCount() - 1; i >= 0; --i) stack.push_back(&o->transform_->GetChild(i)->sceneObject());
+    }
+    for (auto& r : nodes)
+        if (SceneObject* o = r.get()) f(*o);
+}
+
+// Destroys the object (and its children) or component at the end of the frame.
+void Destroy(Object* obj);
+inline void Destroy(SceneObject& obj) { Destroy(&obj); }
+// Destroys at once. Refused (falls back to Destroy, with a warning) while one of its callbacks runs.
+void DestroyImmediate(Object* obj);
+// Moves a root object to the persistent scene, so single-mode scene loads keep it.
+void DontDestroyOnLoad(SceneObject& obj);
+
+}  // namespace engine

@@ -1,0 +1,224 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+namespace {
+
+glm::quat FromEuler(const glm::vec3& deg) {
+    glm::vec3 r = glm::radians(deg);
+    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+}
+
+float Wrap360(float d) {
+    d = std::fmod(d, 360.0f);
+    if (d < 0) d += 360.0f;
+    if (d >= 359.9995f) d = 0;
+    return d;
+}
+
+// Inverse of FromEuler (z, then x, then y), degrees in [0, 360).
+glm::vec3 ToEuler(const glm::quat& q) {
+    glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    auto M = [&](int r, int c) { return m[c][r]; };
+    float sx = std::clamp(-M(1, 2), -1.0f, 1.0f);
+    float x = std::asin(sx), y, z;
+    if (std::abs(sx) < 0.99999f) {
+        y = std::atan2(M(0, 2), M(2, 2));
+        z = std::atan2(M(1, 0), M(1, 1));
+    } else {
+        y = std::atan2(-M(2, 0), M(0, 0));
+        z = 0;
+    }
+    glm::vec3 d = glm::degrees(glm::vec3(x, y, z));
+    return {Wrap360(d.x), Wrap360(d.y), Wrap360(d.z)};
+}
+
+}  // namespace
+
+Transform::Transform(SceneObject& owner) : owner_(owner) {}
+Transform::~Transform() = default;
+
+void Transform::MarkDirty() {
+    if (dirty_) return;
+    dirty_ = true;
+    for (auto* c : children_) c->MarkDirty();
+}
+
+void Transform::Changed() {
+    ++changeCounter;
+    dirty_ = true;
+    for (auto* c : children_) c->MarkDirty();
+}
+
+void Transform::SetLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    Changed();
+}
+void Transform::SetLocalRotation(const glm::quat& q) {
+    localRotation_ = glm::normalize(q);
+    Changed();
+}
+void Transform::SetLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    Changed();
+}
+glm::vec3 Transform::localEulerAngles() const { return ToEuler(localRotation_); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(FromEuler(degrees)); }
+
+const glm::mat4& Transform::localToWorldMatrix() const {
+    if (dirty_) {
+        glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                          glm::scale(glm::mat4(1), localScale_);
+        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        dirty_ = false;
+    }
+    return world_;
+}
+glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
+glm::quat Transform::rotation() const {
+    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+}
+glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+
+void Transform::SetPosition(const glm::vec3& p) {
+    SetLocalPosition(parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(p, 1)) : p);
+}
+void Transform::SetRotation(const glm::quat& q) {
+    SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+glm::vec3 Transform::eulerAngles() const { return ToEuler(rotation()); }
+void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(FromEuler(degrees)); }
+
+glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& p) const { return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1)); }
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
+    return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1));
+}
+glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return rotation() * d; }
+glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const { return glm::inverse(rotation()) * d; }
+
+void Transform::LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {
+    glm::vec3 f = worldTarget - position();
+    if (glm::dot(f, f) < 1e-12f) return;
+    f = glm::normalize(f);
+    glm::vec3 up = worldUp;
+    if (std::abs(glm::dot(f, glm::normalize(up))) > 0.9999f) up = std::abs(f.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(0, 0, 1);
+    glm::vec3 r = glm::normalize(glm::cross(up, f));
+    glm::vec3 u = glm::cross(f, r);
+    SetRotation(glm::quat_cast(glm::mat3(r, u, f)));
+}
+
+void Transform::Rotate(const glm::vec3& eulerDegrees) { SetLocalRotation(localRotation_ * FromEuler(eulerDegrees)); }
+
+Transform* Transform::GetChild(int i) const {
+    assert(i >= 0 && i < int(children_.size()));
+    return children_[size_t(i)];
+}
+
+int Transform::GetSiblingIndex() const {
+    if (parent_) {
+        auto& c = parent_->children_;
+        return int(std::find(c.begin(), c.end(), this) - c.begin());
+    }
+    if (Scene* s = owner_.scene()) {
+        auto& r = s->roots_;
+        return int(std::find(r.begin(), r.end(), &owner_) - r.begin());
+    }
+    return 0;
+}
+
+void Transform::SetSiblingIndex(int i) {
+    if (parent_) {
+        auto& c = parent_->children_;
+        c.erase(std::find(c.begin(), c.end(), this));
+        c.insert(c.begin() + std::clamp(i, 0, int(c.size())), this);
+    } else if (Scene* s = owner_.scene()) {
+        auto& r = s->roots_;
+        r.erase(std::find(r.begin(), r.end(), &owner_));
+        r.insert(r.begin() + std::clamp(i, 0, int(r.size())), &owner_);
+    }
+    ++changeCounter;
+}
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return t;
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &other) return true;
+    return false;
+}
+
+Transform* Transform::Find(const std::string& path) const {
+    auto slash = path.find('/');
+    std::string head = path.substr(0, slash);
+    for (auto* c : children_) {
+        if (c->owner_.name != head) continue;
+        if (slash == std::string::npos) return c;
+        if (auto* found = c->Find(path.substr(slash + 1))) return found;
+    }
+    if (slash != std::string::npos) return nullptr;
+    for (auto* c : children_)
+        if (auto* found = c->Find(path)) return found;
+    return nullptr;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    if (newParent && newParent->IsChildOf(*this)) {
+        Log::Error("SetParent: '" + owner_.name + "' cannot become a child of its own descendant '" +
+                   newParent->owner_.name + "'");
+        return;
+    }
+    glm::vec3 wp = position();
+    glm::quat wr = rotation();
+    glm::vec3 ws = lossyScale();
+    bool wasActive = owner_.activeInHierarchy();
+    Scene* scene = owner_.scene();
+
+    if (parent_) {
+        auto& c = parent_->children_;
+        c.erase(std::find(c.begin(), c.end(), this));
+    } else if (scene) {
+        auto& r = scene->roots_;
+        r.erase(std::find(r.begin(), r.end(), &owner_));
+    }
+    owner_.rootScene_ = nullptr;
+    parent_ = newParent;
+    if (newParent) {
+        newParent->children_.push_back(this);
+    } else {
+        Scene* target = scene ? scene : &SceneObject::ActiveScene();
+        target->roots_.push_back(&owner_);
+        owner_.rootScene_ = target;
+    }
+    if (worldPositionStays) {
+        localPosition_ = parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(wp, 1)) : wp;
+        localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * wr) : wr;
+        glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1);
+        localScale_ = ws / glm::max(glm::abs(ps), glm::vec3(1e-8f)) * glm::sign(ps + glm::vec3(1e-12f));
+    }
+    Changed();
+    if (wasActive != owner_.activeInHierarchy()) owner_.OnHierarchyActiveChanged();
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class SceneObject;
+
+// Position, rotation and scale of a scene object relative to its parent; children in sibling order.
+class Transform : public Object {
+public:
+    explicit Transform(SceneObject& owner);
+    ~Transform() override;
+
+    SceneObject& sceneObject() const { return owner_; }
+
+    glm::vec3 localPosition() const { return localPosition_; }
+    glm::quat localRotation() const { return localRotation_; }
+    glm::vec3 localScale() const { return localScale_; }
+    void SetLocalPosition(const glm::vec3& p);
+    void SetLocalRotation(const glm::quat& q);
+    void SetLocalScale(const glm::vec3& s);
+    // Euler angles in degrees, applied z, x, y (as the reference engine does).
+    glm::vec3 localEulerAngles() const;
+    void SetLocalEulerAngles(const glm::vec3& degrees);
+
+    glm::vec3 position() const;
+    glm::quat rotation() const;
+    glm::vec3 lossyScale() const;
+    void SetPosition(const glm::vec3& p);
+    void SetRotation(const glm::quat& q);
+    glm::vec3 eulerAngles() const;
+    void SetEulerAngles(const glm::vec3& degrees);
+
+    glm::vec3 forward() const;  // +z
+    glm::vec3 right() const;    // +x
+    glm::vec3 up() const;       // +y
+
+    // Matrix from this object's space to world space; cached until this or an ancestor moves.
+    const glm::mat4& localToWorldMatrix() const;
+    glm::mat4 worldToLocalMatrix() const;
+    glm::vec3 TransformPoint(const glm::vec3& p) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
+    glm::vec3 TransformDirection(const glm::vec3& d) const;
+    glm::vec3 InverseTransformDirection(const glm::vec3& d) const;
+    void LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = {0, 1, 0});
+    void Translate(const glm::vec3& worldDelta) { SetPosition(position() + worldDelta); }
+    void Rotate(const glm::vec3& eulerDegrees);  // in local space
+
+    Transform* parent() const { return parent_; }
+    // Re-parents (null = scene root). With worldPositionStays the world pose is kept.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    int childCount() const { return int(children_.size()); }
+    Transform* GetChild(int i) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int i);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+    Transform* root();
+    bool IsChildOf(const Transform& other) const;
+    // The first descendant with the name, depth-first; "a/b" walks a path of names.
+    Transform* Find(const std::string& path) const;
+
+    // Bumped whenever any transform changes; renderers use it to skip unchanged work.
+    static inline uint64_t changeCounter = 0;
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    friend class Engine;
+    void MarkDirty();
+    void Changed();
+
+    SceneObject& owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    glm::vec3 localPosition_{0};
+    glm::quat localRotation_{1, 0, 0, 0};
+    glm::vec3 localScale_{1};
+    mutable glm::mat4 world_{1};
+    mutable bool dirty_ = true;  // invariant: a dirty node has only dirty descendants
+};
+
+}  // namespace engine

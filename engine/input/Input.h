@@ -1,0 +1,56 @@
+#pragma once
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace engine {
+
+class Engine;
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    glm::vec2 position{0};       // screen pixels, origin bottom-left
+    glm::vec2 deltaPosition{0};  // since the last frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
+enum class PointerEventType { Down, Move, Up, Cancel };
+
+// A raw pointer event from a source (SDL, scripted), applied at the input phase of the next Step.
+struct PointerEvent {
+    PointerEventType type;
+    glm::vec2 position;  // screen pixels, origin bottom-left
+    int fingerId = 0;
+};
+
+// Pointer and touch state for the current frame. Mouse button 0 doubles as touch 0.
+class Input {
+public:
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButtonUp(int button);
+    static glm::vec2 mousePosition();
+    static int touchCount();
+    static Touch GetTouch(int index);
+
+    // Sources queue events; the input phase applies them.
+    static void Queue(const PointerEvent& e);
+    // Applies queued events: touches that ended last frame are dropped, phases advance.
+    static void ProcessFrame();
+    // Events applied during the last ProcessFrame, in order (the UI event system reads them).
+    static const std::vector<PointerEvent>& frameEvents();
+    static void Reset();
+
+    // Registers ProcessFrame in the engine's input phase.
+    static void Install(Engine& engine);
+};
+
+// Screen size in pixels (the window's drawable size, or the headless size).
+struct Screen {
+    static inline int width = 540;
+    static inline int height = 960;
+};
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+
+namespace engine {
+
+// App-wide paths and settings.
+class Application {
+public:
+    // Persistent data: --data-dir, else $XDG_DATA_HOME/vorrel, else ~/.local/share/vorrel.
+    static const std::string& persistentDataPath();
+    static void SetPersistentDataPath(const std::string& dir);
+    // The assets folder (scenes/, templates/, levels/, Resources/, fonts/).
+    static const std::string& dataPath();
+    static void SetDataPath(const std::string& dir);
+
+    static inline int targetFrameRate = -1;  // -1: as the display allows
+    static inline bool isHeadless = false;
+    static inline bool isFocused = true;
+
+    // Ends the main loop after this frame; components get OnApplicationQuit.
+    static void Quit();
+    // Opens an http(s) address in the system browser (the platform layer sets the opener).
+    static bool OpenURL(const std::string& url);
+    static inline bool (*urlOpener)(const std::string& url) = nullptr;
+};
+
+// Writes text to path through a temporary file renamed over the old one. False (with reason) on failure.
+bool WriteFileAtomic(const std::string& path, const std::string& text, std::string* reason = nullptr);
+// Reads a whole file; false when it cannot be read.
+bool ReadFile(const std::string& path, std::string& text);
+
+}  // namespace engine

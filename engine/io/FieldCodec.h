@@ -1,0 +1,224 @@
+#pragma once
+// How one field value is read from a scene file. Modules specialise FieldCodec for their own types.
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/AnimationCurve.h"
+#include "engine/core/Color.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Component.h"
+#include "engine/io/Assets.h"
+
+namespace engine {
+
+class SceneObject;
+class Template;
+
+// A scene or template file error: the message names the file, the object path and the field.
+class LoadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// State of one file build: where we are (for messages) and references to resolve at the end.
+class LoadContext {
+public:
+    std::string file;
+    std::string objectPath;
+    std::string field;
+    std::map<std::string, SceneObject*> ids;   // "id" of each object built from this file
+    std::vector<std::function<void()>> fixups;  // run once the whole tree exists
+    bool dryRun = false;                        // validating a template: build, check, throw away
+
+    [[noreturn]] void Fail(const std::string& message) const;
+    std::string Where() const;
+};
+
+// A reference to a template file, instantiated with engine::Instantiate.
+struct TemplateRef {
+    std::shared_ptr<const Template> tmpl;
+    explicit operator bool() const { return bool(tmpl); }
+    const std::string& name() const;
+};
+
+template <class T, class Enable = void>
+struct FieldCodec;
+
+// Class templates that have a codec of their own (so the record codec leaves them alone).
+template <class T>
+struct HasOwnCodec : std::false_type {};
+template <class T>
+struct HasOwnCodec<std::vector<T>> : std::true_type {};
+template <class T>
+struct HasOwnCodec<std::shared_ptr<T>> : std::true_type {};
+template <class T>
+struct HasOwnCodec<Ref<T>> : std::true_type {};
+
+// Enumerations: write the value's name (from EnumNames<E>) or its integer.
+template <class E>
+struct EnumNames {
+    static const std::vector<std::pair<const char*, E>>& list() {
+        static const std::vector<std::pair<const char*, E>> none;
+        return none;
+    }
+};
+
+namespace codec_detail {
+float Number(const nlohmann::json& v, LoadContext& ctx);
+void ReadFloats(const nlohmann::json& v, float* out, int n, LoadContext& ctx);
+SceneObject* ResolveId(const std::string& id, LoadContext& ctx);
+void ReadRecord(const std::type_info& t, void* obj, const nlohmann::json& v, LoadContext& ctx);
+TemplateRef LoadTemplateRef(const nlohmann::json& v, LoadContext& ctx);
+AnimationCurve ReadCurve(const nlohmann::json& v, LoadContext& ctx);
+Color ReadColor(const nlohmann::json& v, LoadContext& ctx);
+}  // namespace codec_detail
+
+template <>
+struct FieldCodec<bool> {
+    static void Read(const nlohmann::json& v, bool& out, LoadContext& ctx) {
+        if (!v.is_boolean()) ctx.Fail("expected true or false");
+        out = v.get<bool>();
+    }
+};
+template <class I>
+struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
+    static void Read(const nlohmann::json& v, I& out, LoadContext& ctx) {
+        if (!v.is_number_integer()) ctx.Fail("expected an integer");
+        out = v.get<I>();
+    }
+};
+template <class F>
+struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+    static void Read(const nlohmann::json& v, F& out, LoadContext& ctx) { out = F(codec_detail::Number(v, ctx)); }
+};
+template <>
+struct FieldCodec<std::string> {
+    static void Read(const nlohmann::json& v, std::string& out, LoadContext& ctx) {
+        if (!v.is_string()) ctx.Fail("expected a string");
+        out = v.get<std::string>();
+    }
+};
+template <>
+struct FieldCodec<glm::vec2> {
+    static void Read(const nlohmann::json& v, glm::vec2& out, LoadContext& ctx) { codec_detail::ReadFloats(v, &out.x, 2, ctx); }
+};
+template <>
+struct FieldCodec<glm::vec3> {
+    static void Read(const nlohmann::json& v, glm::vec3& out, LoadContext& ctx) { codec_detail::ReadFloats(v, &out.x, 3, ctx); }
+};
+template <>
+struct FieldCodec<glm::vec4> {
+    static void Read(const nlohmann::json& v, glm::vec4& out, LoadContext& ctx) { codec_detail::ReadFloats(v, &out.x, 4, ctx); }
+};
+template <>
+struct FieldCodec<Color> {
+    static void Read(const nlohmann::json& v, Color& out, LoadContext& ctx) { out = codec_detail::ReadColor(v, ctx); }
+};
+template <>
+struct FieldCodec<AnimationCurve> {
+    static void Read(const nlohmann::json& v, AnimationCurve& out, LoadContext& ctx) { out = codec_detail::ReadCurve(v, ctx); }
+};
+template <>
+struct FieldCodec<TemplateRef> {
+    static void Read(const nlohmann::json& v, TemplateRef& out, LoadContext& ctx) { out = codec_detail::LoadTemplateRef(v, ctx); }
+};
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static void Read(const nlohmann::json& v, E& out, LoadContext& ctx) {
+        if (v.is_number_integer()) {
+            out = E(v.get<int>());
+            return;
+        }
+        if (v.is_string())
+            for (auto& [n, e] : EnumNames<E>::list())
+                if (v.get<std::string>() == n) {
+                    out = e;
+                    return;
+                }
+        ctx.Fail("expected one of the enumeration's names or an integer");
+    }
+};
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static void Read(const nlohmann::json& v, std::vector<T>& out, LoadContext& ctx) {
+        if (!v.is_array()) ctx.Fail("expected an array");
+        out.clear();
+        out.resize(v.size());  // sized once so fix-ups may point into it
+        std::string field = ctx.field;
+        for (size_t i = 0; i < v.size(); ++i) {
+            ctx.field = field + "[" + std::to_string(i) + "]";
+            FieldCodec<T>::Read(v[i], out[i], ctx);
+        }
+        ctx.field = field;
+    }
+};
+// {"ref": "id"} (optionally "component": "TypeName") or null.
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static void Read(const nlohmann::json& v, Ref<T>& out, LoadContext& ctx) {
+        if (v.is_null()) {
+            out = nullptr;
+            return;
+        }
+        if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string()) ctx.Fail("expected {\"ref\": \"id\"} or null");
+        std::string id = v["ref"].get<std::string>();
+        std::string typeName = v.value("component", std::string());
+        LoadContext where = ctx;  // keep the message position for the fix-up
+        ctx.fixups.push_back([&out, id, typeName, where]() mutable {
+            SceneObject* obj = codec_detail::ResolveId(id, where);
+            if constexpr (std::is_same_v<T, SceneObject>) {
+                out = obj;
+            } else if constexpr (std::is_same_v<T, Transform>) {
+                out = &obj->transform();
+            } else {
+                for (Component* c : obj->components())
+                    if (auto* t = dynamic_cast<T*>(c); t && (typeName.empty() || c->typeName() == typeName)) {
+                        out = t;
+                        return;
+                    }
+                where.Fail("object \"" + id + "\" has no " + (typeName.empty() ? "component of the field's type" : typeName));
+            }
+        });
+    }
+};
+// Assets by name ("Red") or, for registered record types, an inline object.
+template <class T>
+struct FieldCodec<std::shared_ptr<T>> {
+    static void Read(const nlohmann::json& v, std::shared_ptr<T>& out, LoadContext& ctx) {
+        if (v.is_null()) {
+            out = nullptr;
+            return;
+        }
+        if (v.is_string()) {
+            out = Assets::Get<T>(v.get<std::string>());
+            if (!out) ctx.Fail("no asset named \"" + v.get<std::string>() + "\"");
+            return;
+        }
+        if (v.is_object()) {
+            auto made = std::make_shared<T>();
+            codec_detail::ReadRecord(typeid(T), made.get(), v, ctx);
+            out = made;
+            return;
+        }
+        ctx.Fail("expected an asset name or an object");
+    }
+};
+// Any other class type: a record registered with RegisterRecord.
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_class_v<T> && !HasOwnCodec<T>::value>> {
+    static void Read(const nlohmann::json& v, T& out, LoadContext& ctx) { codec_detail::ReadRecord(typeid(T), &out, v, ctx); }
+};
+
+}  // namespace engine

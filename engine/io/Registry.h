@@ -1,0 +1,90 @@
+#pragma once
+// Component and record types known to scene files, with their fields by name.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/io/FieldCodec.h"
+
+namespace engine {
+
+struct FieldInfo {
+    std::string name;
+    // Reads the JSON value into the field of obj; throws LoadError (through ctx) on bad data.
+    std::function<void(void* obj, const nlohmann::json& value, LoadContext& ctx)> read;
+};
+
+struct TypeInfo {
+    std::string name;
+    bool isComponent = false;
+    std::function<Component*()> createComponent;  // components only
+    std::vector<FieldInfo> fields;
+    const TypeInfo* base = nullptr;  // fields of the base type are accepted too
+
+    const FieldInfo* FindField(const std::string& field) const;
+};
+
+class Registry {
+public:
+    static Registry& Get();
+    TypeInfo& Add(const std::string& name);
+    const TypeInfo* Find(const std::string& name) const;
+    // Type info registered for a C++ type (by typeid), or null.
+    const TypeInfo* FindByType(const std::type_info& t) const;
+    void Bind(const std::type_info& t, TypeInfo& info);
+    std::vector<std::string> Names() const;
+
+private:
+    std::map<std::string, std::unique_ptr<TypeInfo>> types_;
+    std::map<std::string, TypeInfo*> byType_;
+};
+
+// Fluent field list: RegisterComponent<Foo>("Foo").Field("speed", &Foo::speed).Field(...);
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+    template <class C, class F>
+    TypeBuilder& Field(const char* name, F C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        info_.fields.push_back({name, [member](void* obj, const nlohmann::json& v, LoadContext& ctx) {
+                                    FieldCodec<F>::Read(v, static_cast<T*>(obj)->*member, ctx);
+                                }});
+        return *this;
+    }
+    // Fields registered for a base type B apply to T too.
+    template <class B>
+    TypeBuilder& Base() {
+        info_.base = Registry::Get().FindByType(typeid(B));
+        return *this;
+    }
+    TypeInfo& info() { return info_; }
+
+private:
+    TypeInfo& info_;
+};
+
+template <class T>
+TypeBuilder<T> RegisterComponent(const char* name) {
+    TypeInfo& info = Registry::Get().Add(name);
+    info.isComponent = true;
+    info.createComponent = [] { return static_cast<Component*>(new T()); };
+    Registry::Get().Bind(typeid(T), info);
+    return TypeBuilder<T>(info);
+}
+
+// A plain record (struct) usable as a nested field value: {"field": value, ...}.
+template <class T>
+TypeBuilder<T> RegisterRecord(const char* name) {
+    TypeInfo& info = Registry::Get().Add(name);
+    Registry::Get().Bind(typeid(T), info);
+    return TypeBuilder<T>(info);
+}
+
+}  // namespace engine

@@ -1,0 +1,329 @@
+#include "engine/io/SceneLoader.h"
+
+#include <map>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/io/Application.h"
+#include "engine/io/Registry.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+std::map<std::string, std::shared_ptr<Template>>& Cache() {
+    static std::map<std::string, std::shared_ptr<Template>> c;
+    return c;
+}
+
+json ParseFile(const std::string& path) {
+    std::string text;
+    if (!ReadFile(path, text)) throw LoadError(path + ": cannot read the file");
+    try {
+        return json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw LoadError(path + ": not valid JSON: " + e.what());
+    }
+}
+
+void ReadTransform(const json& t, Transform& tr, LoadContext& ctx) {
+    if (!t.is_object()) ctx.Fail("expected an object with position, rotation and scale");
+    for (auto& [key, v] : t.items()) {
+        ctx.field = "transform." + key;
+        if (key == "position") {
+            glm::vec3 p;
+            FieldCodec<glm::vec3>::Read(v, p, ctx);
+            tr.SetLocalPosition(p);
+        } else if (key == "rotation") {
+            glm::vec3 e;
+            FieldCodec<glm::vec3>::Read(v, e, ctx);
+            tr.SetLocalEulerAngles(e);
+        } else if (key == "scale") {
+            glm::vec3 s;
+            if (v.is_number())
+                s = glm::vec3(codec_detail::Number(v, ctx));
+            else
+                FieldCodec<glm::vec3>::Read(v, s, ctx);
+            tr.SetLocalScale(s);
+        } else {
+            ctx.Fail("unknown transform key (position, rotation, scale)");
+        }
+    }
+    ctx.field.clear();
+}
+
+void ReadComponent(const json& c, SceneObject& obj, LoadContext& ctx) {
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) ctx.Fail("a component needs a \"type\"");
+    std::string type = c["type"].get<std::string>();
+    const TypeInfo* info = Registry::Get().Find(type);
+    if (!info || !info->isComponent) {
+        ctx.field = type;
+        ctx.Fail("unknown component type \"" + type + "\"");
+    }
+    Component* comp = info->createComponent();
+    obj.Attach(comp, &info->name);  // the object is inactive while building, so no callbacks yet
+    for (auto& [key, v] : c.items()) {
+        if (key == "type") continue;
+        ctx.field = type + "." + key;
+        if (key == "enabled") {
+            bool on = true;
+            FieldCodec<bool>::Read(v, on, ctx);
+            comp->SetEnabled(on);
+            continue;
+        }
+        const FieldInfo* f = info->FindField(key);
+        if (!f) ctx.Fail("unknown field of " + type);
+        f->read(comp, v, ctx);
+    }
+    ctx.field.clear();
+}
+
+SceneObject* BuildNode(const json& o, LoadContext& ctx, Transform* parent, bool* activeOut);
+
+// {"template": "Name", ...overrides}: a template's tree, with its own ids, placed in this file.
+SceneObject* BuildTemplateInstance(const json& o, LoadContext& ctx, Transform* parent, bool* activeOut) {
+    std::shared_ptr<const Template> t;
+    try {
+        t = LoadTemplate(o["template"].get<std::string>());
+    } catch (const LoadError& e) {
+        ctx.Fail(std::string("template does not load: ") + e.what());
+    }
+    LoadContext inner;
+    inner.file = t->file;
+    inner.dryRun = ctx.dryRun;
+    bool active = true;
+    SceneObject* root = BuildNode(t->root, inner, parent, &active);
+    for (auto& f : inner.fixups) f();
+    for (auto& [key, v] : o.items()) {
+        ctx.field = key;
+        if (key == "template") continue;
+        if (key == "id") {
+            if (!v.is_string()) ctx.Fail("expected a string id");
+            if (!ctx.ids.emplace(v.get<std::string>(), root).second) ctx.Fail("duplicate id");
+        } else if (key == "name") {
+            FieldCodec<std::string>::Read(v, root->name, ctx);
+        } else if (key == "active") {
+            FieldCodec<bool>::Read(v, active, ctx);
+        } else if (key == "transform") {
+            ReadTransform(v, root->transform(), ctx);
+        } else {
+            ctx.Fail("a template instance takes only id, name, active and transform");
+        }
+    }
+    ctx.field.clear();
+    *activeOut = active;
+    return root;
+}
+
+SceneObject* BuildNode(const json& o, LoadContext& ctx, Transform* parent, bool* activeOut) {
+    if (!o.is_object()) ctx.Fail("an object must be a JSON object");
+    std::string path = ctx.objectPath;
+    if (o.contains("template")) {
+        if (!o["template"].is_string()) ctx.Fail("\"template\" must be a template name");
+        return BuildTemplateInstance(o, ctx, parent, activeOut);
+    }
+    std::string name = o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : "Object";
+    ctx.objectPath = path.empty() ? name : path + "/" + name;
+    bool active = true;
+    if (o.contains("active")) {
+        ctx.field = "active";
+        FieldCodec<bool>::Read(o["active"], active, ctx);
+    }
+    // Built inactive; the caller activates the finished tree so Awake sees all fields and references.
+    SceneObject* obj = SceneObject::Create(SceneObjectDef{.name = name, .parent = parent, .active = activeOut ? false : active});
+    for (auto& [key, v] : o.items()) {
+        ctx.field = key;
+        if (key == "name" || key == "active") {
+            if (key == "name" && !v.is_string()) ctx.Fail("expected a string");
+        } else if (key == "id") {
+            if (!v.is_string()) ctx.Fail("expected a string id");
+            if (!ctx.ids.emplace(v.get<std::string>(), obj).second) ctx.Fail("duplicate id \"" + v.get<std::string>() + "\"");
+        } else if (key == "layer") {
+            FieldCodec<int>::Read(v, obj->layer, ctx);
+            if (obj->layer < 0 || obj->layer > 31) ctx.Fail("layer must be 0..31");
+        } else if (key == "tag") {
+            FieldCodec<std::string>::Read(v, obj->tag, ctx);
+        } else if (key == "transform") {
+            ReadTransform(v, obj->transform(), ctx);
+        } else if (key == "components") {
+            if (!v.is_array()) ctx.Fail("expected an array of components");
+            for (auto& c : v) ReadComponent(c, *obj, ctx);
+        } else if (key == "children") {
+            if (!v.is_array()) ctx.Fail("expected an array of objects");
+            for (auto& child : v) {
+                bool childActive = true;
+                SceneObject* built = BuildNode(child, ctx, &obj->transform(), &childActive);
+                built->SetActive(childActive);  // parent still inactive: no callbacks yet
+            }
+        } else {
+            ctx.Fail("unknown key (id, name, active, layer, tag, transform, children, components, template)");
+        }
+        ctx.field.clear();
+    }
+    ctx.objectPath = path;
+    if (activeOut) *activeOut = active;
+    return obj;
+}
+
+// Drops whatever a failed build left under parent (or among the active scene's roots) past `from`.
+// Those objects never ran a callback, so they go without a trace.
+void DropPartial(Transform* parent, size_t from) {
+    Engine& e = Engine::Get();
+    for (;;) {
+        SceneObject* last = nullptr;
+        if (parent) {
+            if (size_t(parent->childCount()) > from) last = &parent->GetChild(parent->childCount() - 1)->sceneObject();
+        } else if (auto& roots = e.scenes().activeScene().roots(); roots.size() > from) {
+            last = roots.back();
+        }
+        if (!last) return;
+        e.DestroyNow(*last);
+    }
+}
+
+size_t ChildCount(Transform* parent) {
+    return parent ? size_t(parent->childCount()) : Engine::Get().scenes().activeScene().roots().size();
+}
+
+// Builds one tree inactive, resolves references, then activates it (running Awake/OnEnable).
+SceneObject* BuildTree(const json& body, LoadContext& ctx, Transform* parent, const glm::vec3* pos, const glm::quat* rot) {
+    bool active = true;
+    size_t before = ChildCount(parent);
+    SceneObject* root = nullptr;
+    try {
+        root = BuildNode(body, ctx, parent, &active);
+        ctx.objectPath.clear();
+        ctx.field.clear();
+        for (auto& f : ctx.fixups) f();
+    } catch (...) {
+        DropPartial(parent, before);
+        throw;
+    }
+    if (pos) root->transform().SetPosition(*pos);
+    if (rot) root->transform().SetRotation(*rot);
+    if (ctx.dryRun) {
+        Engine::Get().DestroyNow(*root);
+        return nullptr;
+    }
+    root->SetActive(active);
+    return root;
+}
+
+std::string TemplatePath(const std::string& name) { return Application::dataPath() + "/templates/" + name + ".json"; }
+
+}  // namespace
+
+std::shared_ptr<const Template> LoadTemplate(const std::string& name) {
+    if (auto it = Cache().find(name); it != Cache().end()) return it->second;
+    if (name.empty() || name.find("..") != std::string::npos || name.find('/') != std::string::npos)
+        throw LoadError("template name \"" + name + "\" is not a plain name");
+    auto t = std::make_shared<Template>();
+    t->name = name;
+    t->file = TemplatePath(name);
+    t->root = ParseFile(t->file);
+    Cache()[name] = t;  // before the check, so templates that refer to each other terminate
+    try {
+        LoadContext ctx;
+        ctx.file = t->file;
+        ctx.dryRun = true;
+        BuildTree(t->root, ctx, nullptr, nullptr, nullptr);
+    } catch (...) {
+        Cache().erase(name);
+        throw;
+    }
+    return t;
+}
+
+void ClearTemplateCache() { Cache().clear(); }
+
+SceneObject* Instantiate(const TemplateRef& t, Transform* parent) {
+    if (!t) {
+        Log::Error("Instantiate: the template reference is empty");
+        return nullptr;
+    }
+    LoadContext ctx;
+    ctx.file = t.tmpl->file;
+    try {
+        return BuildTree(t.tmpl->root, ctx, parent, nullptr, nullptr);
+    } catch (const LoadError& e) {
+        Log::Error(e.what());
+        return nullptr;
+    }
+}
+
+SceneObject* Instantiate(const TemplateRef& t, const glm::vec3& position, const glm::quat& rotation, Transform* parent) {
+    if (!t) {
+        Log::Error("Instantiate: the template reference is empty");
+        return nullptr;
+    }
+    LoadContext ctx;
+    ctx.file = t.tmpl->file;
+    try {
+        return BuildTree(t.tmpl->root, ctx, parent, &position, &rotation);
+    } catch (const LoadError& e) {
+        Log::Error(e.what());
+        return nullptr;
+    }
+}
+
+SceneObject* Instantiate(const std::string& templateName, Transform* parent) {
+    try {
+        return Instantiate(TemplateRef{LoadTemplate(templateName)}, parent);
+    } catch (const LoadError& e) {
+        Log::Error(e.what());
+        return nullptr;
+    }
+}
+
+SceneObject* BuildObject(const nlohmann::json& obj, const std::string& file, Transform* parent) {
+    LoadContext ctx;
+    ctx.file = file;
+    return BuildTree(obj, ctx, parent, nullptr, nullptr);
+}
+
+void BuildScene(const nlohmann::json& doc, const std::string& file, Scene& into) {
+    LoadContext ctx;
+    ctx.file = file;
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+        ctx.Fail("a scene file is {\"objects\": [...]}");
+    for (auto& [key, _] : doc.items())
+        if (key != "objects") {
+            ctx.field = key;
+            ctx.Fail("unknown key of a scene file");
+        }
+    (void)into;  // new roots go to the active scene, which is the one being built
+    std::vector<std::pair<SceneObject*, bool>> roots;
+    size_t before = ChildCount(nullptr);
+    try {
+        for (auto& o : doc["objects"]) {
+            bool active = true;
+            roots.push_back({BuildNode(o, ctx, nullptr, &active), active});
+        }
+        ctx.objectPath.clear();
+        ctx.field.clear();
+        for (auto& f : ctx.fixups) f();
+    } catch (...) {
+        DropPartial(nullptr, before);
+        throw;
+    }
+    for (auto& [r, active] : roots) r->SetActive(active);
+}
+
+void InstallSceneFiles() {
+    Engine::Get().scenes().builder = [](const std::string& name, Scene& into) {
+        std::string path = Application::dataPath() + "/scenes/" + name + ".json";
+        try {
+            if (name.empty() || name.find("..") != std::string::npos || name.find('/') != std::string::npos)
+                throw LoadError("scene name \"" + name + "\" is not a plain name");
+            BuildScene(ParseFile(path), path, into);
+            return true;
+        } catch (const LoadError& e) {
+            Log::Error(std::string("scene \"") + name + "\" failed to load: " + e.what());
+            return false;
+        }
+    };
+}
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+class Engine;
+
+struct PlatformOptions {
+    bool headless = false;        // no window: null renderer, fixed 1/60 s frames, no waiting on the clock
+    int width = 540;              // window size in pixels (portrait by default)
+    int height = 960;
+    std::string screenshotPath;   // non-empty: write a PNG of the frame at screenshotAt, then quit
+    float screenshotAt = 0;       // game time in seconds
+    int64_t maxFrames = -1;       // stop after this many frames (-1: until quit)
+    std::string title = "Vorrel";
+};
+
+// Runs frames until Application::Quit, a window close or maxFrames. Returns the process exit code.
+int RunMainLoop(Engine& engine, const PlatformOptions& options);
+
+}  // namespace engine
