@@ -175,8 +175,13 @@ struct FieldCodec<Ref<T>> {
         if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string()) ctx.Fail("expected {\"ref\": \"id\"} or null");
         std::string id = v["ref"].get<std::string>();
         std::string typeName = v.value("component", std::string());
-        LoadContext where = ctx;  // keep the message position for the fix-up
-        ctx.fixups.push_back([&out, id, typeName, where]() mutable {
+        // Resolved once the whole file is built; messages keep this field's position.
+        LoadContext* live = &ctx;
+        std::string objectPath = ctx.objectPath, field = ctx.field;
+        ctx.fixups.push_back([&out, id, typeName, live, objectPath, field]() {
+            LoadContext& where = *live;
+            where.objectPath = objectPath;
+            where.field = field;
             SceneObject* obj = codec_detail::ResolveId(id, where);
             if constexpr (std::is_same_v<T, SceneObject>) {
                 out = obj;

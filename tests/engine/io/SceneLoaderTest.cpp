@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include "TestDir.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/io/Application.h"
+#include "engine/io/Registry.h"
+#include "engine/io/SceneLoader.h"
+
+using namespace engine;
+
+namespace {
+
+enum class Mood { Calm, Angry };
+
+struct Stats {
+    int hp = 0;
+    float speed = 0;
+};
+
+class Walker : public Component {
+public:
+    float speed = 1;
+    int count = 0;
+    bool flag = false;
+    std::string label;
+    Mood mood = Mood::Calm;
+    Color tint;
+    glm::vec3 offset{0};
+    Stats stats;
+    AnimationCurve curve;
+    std::vector<int> list;
+    Ref<SceneObject> target;
+    Ref<Walker> buddy;
+    std::vector<Ref<Transform>> points;
+    TemplateRef spawn;
+    bool awakeSawBuddy = false;
+    void Awake() override { awakeSawBuddy = bool(buddy) || !buddy.id(); }
+};
+
+}  // namespace
+
+template <>
+struct engine::EnumNames<Mood> {
+    static const std::vector<std::pair<const char*, Mood>>& list() {
+        static const std::vector<std::pair<const char*, Mood>> l{{"Calm", Mood::Calm}, {"Angry", Mood::Angry}};
+        return l;
+    }
+};
+
+namespace {
+
+class SceneLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterRecord<Stats>("Stats").Field("hp", &Stats::hp).Field("speed", &Stats::speed);
+        RegisterComponent<Walker>("Walker")
+            .Field("speed", &Walker::speed)
+            .Field("count", &Walker::count)
+            .Field("flag", &Walker::flag)
+            .Field("label", &Walker::label)
+            .Field("mood", &Walker::mood)
+            .Field("tint", &Walker::tint)
+            .Field("offset", &Walker::offset)
+            .Field("stats", &Walker::stats)
+            .Field("curve", &Walker::curve)
+            .Field("list", &Walker::list)
+            .Field("target", &Walker::target)
+            .Field("buddy", &Walker::buddy)
+            .Field("points", &Walker::points)
+            .Field("spawn", &Walker::spawn);
+        Application::SetDataPath(dir.path());
+        ClearTemplateCache();
+        InstallSceneFiles();
+    }
+    void TearDown() override { ClearTemplateCache(); }
+    std::string LoadError(const std::string& sceneJson) {
+        dir.Write("scenes/Bad.json", sceneJson);
+        LogCapture log;
+        engine.scenes().LoadScene("Bad");
+        engine.Step(0);
+        EXPECT_EQ(engine.scenes().lastFailed(), "Bad");
+        EXPECT_TRUE(engine.scenes().activeScene().roots().empty()) << "a failed build leaves nothing behind";
+        return log.lines().empty() ? "" : log.lines().back().text;
+    }
+    TestDir dir;
+    Engine engine;
+};
+
+TEST_F(SceneLoaderTest, BuildsFieldsReferencesAndHierarchy) {
+    dir.Write("templates/Coin.json", R"({"name": "Coin", "components": [{"type": "Walker", "speed": 9}]})");
+    dir.Write("scenes/Main.json", R"({"objects": [
+      {"id": "a", "name": "A", "layer": 3, "transform": {"position": [1, 2, 3], "rotation": [0, 90, 0], "scale": 2},
+       "components": [{"type": "Walker", "speed": 2.5, "count": 4, "flag": true, "label": "hi", "mood": "Angry",
+         "tint": "#FF000080", "offset": [1, 0, -1], "stats": {"hp": 7, "speed": 1.5},
+         "curve": [[0, 0], [1, 2]], "list": [1, 2, 3], "target": {"ref": "b"}, "buddy": {"ref": "b"},
+         "points": [{"ref": "b"}, {"ref": "c"}], "spawn": {"template": "Coin"}}],
+       "children": [{"id": "c", "name": "C", "active": false}]},
+      {"id": "b", "name": "B", "components": [{"type": "Walker", "enabled": false}]}
+    ]})");
+    engine.scenes().LoadScene("Main");
+    engine.Step(0);
+    ASSERT_EQ(engine.scenes().lastFailed(), "");
+    Scene& s = engine.scenes().activeScene();
+    SceneObject* a = s.Find("A");
+    SceneObject* b = s.Find("B");
+    ASSERT_TRUE(a && b);
+    auto* w = a->GetComponent<Walker>();
+    EXPECT_EQ(a->layer, 3);
+    EXPECT_FLOAT_EQ(a->transform().localScale().y, 2);
+    EXPECT_FLOAT_EQ(w->speed, 2.5f);
+    EXPECT_EQ(w->mood, Mood::Angry);
+    EXPECT_NEAR(w->tint.a, 128 / 255.0f, 1e-6f);
+    EXPECT_EQ(w->stats.hp, 7);
+    EXPECT_NEAR(w->curve.Evaluate(0.5f), 1, 1e-5f);
+    EXPECT_EQ(w->list, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(w->target.get(), b);
+    EXPECT_EQ(w->buddy.get(), b->GetComponent<Walker>());
+    EXPECT_TRUE(w->awakeSawBuddy);  // references are resolved before Awake
+    ASSERT_EQ(w->points.size(), 2u);
+    EXPECT_EQ(w->points[1]->sceneObject().name, "C");
+    EXPECT_FALSE(w->points[1]->sceneObject().activeSelf());
+    EXPECT_FALSE(b->GetComponent<Walker>()->enabled());
+    ASSERT_TRUE(w->spawn);
+
+    SceneObject* coin1 = Instantiate(w->spawn);
+    SceneObject* coin2 = Instantiate(w->spawn);
+    ASSERT_TRUE(coin1 && coin2);
+    EXPECT_NE(coin1, coin2);
+    EXPECT_FLOAT_EQ(coin2->GetComponent<Walker>()->speed, 9);
+}
+
+TEST_F(SceneLoaderTest, ReferencesInsideATemplatePointIntoTheNewCopy) {
+    dir.Write("templates/Pair.json", R"({"name": "Pair", "components": [{"type": "Walker", "target": {"ref": "kid"}}],
+      "children": [{"id": "kid", "name": "Kid"}]})");
+    SceneObject* p1 = Instantiate("Pair");
+    SceneObject* p2 = Instantiate("Pair");
+    ASSERT_TRUE(p1 && p2);
+    EXPECT_EQ(p1->GetComponent<Walker>()->target->transform().parent(), &p1->transform());
+    EXPECT_EQ(p2->GetComponent<Walker>()->target->transform().parent(), &p2->transform());
+}
+
+TEST_F(SceneLoaderTest, TemplateInstancesInAScene) {
+    dir.Write("templates/Coin.json", R"({"name": "Coin", "components": [{"type": "Walker"}]})");
+    dir.Write("scenes/Main.json", R"({"objects": [
+      {"template": "Coin", "id": "c1", "name": "Gold", "transform": {"position": [5, 0, 0]}},
+      {"name": "Ref", "components": [{"type": "Walker", "target": {"ref": "c1"}}]}]})");
+    engine.scenes().LoadScene("Main");
+    engine.Step(0);
+    SceneObject* gold = engine.scenes().activeScene().Find("Gold");
+    ASSERT_NE(gold, nullptr);
+    EXPECT_FLOAT_EQ(gold->transform().position().x, 5);
+    EXPECT_EQ(engine.scenes().activeScene().Find("Ref")->GetComponent<Walker>()->target.get(), gold);
+}
+
+TEST_F(SceneLoaderTest, ErrorsNameFileObjectAndField) {
+    struct Case {
+        const char* json;
+        const char* expect;
+    } cases[] = {
+        {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "object 'A': field 'Nope': unknown component type"},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Walker", "sped": 1}]}]}]})",
+         "object 'A/B': field 'Walker.sped': unknown field"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Walker", "speed": "fast"}]}]})",
+         "field 'Walker.speed': expected a number"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Walker", "buddy": {"ref": "ghost"}}]}]})",
+         "field 'Walker.buddy': no object with id \"ghost\""},
+        {R"({"objects": [{"id": "x", "name": "A", "components": [{"type": "Walker", "buddy": {"ref": "x", "component": "Other"}}]}]})",
+         "has no Other"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Walker", "mood": "Sleepy"}]}]})", "enumeration"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Walker", "stats": {"mana": 1}}]}]})",
+         "field 'Walker.stats.mana': unknown field of Stats"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Walker", "spawn": {"template": "Missing"}}]}]})",
+         "Missing.json: cannot read"},
+        {R"({"objects": [{"name": "A", "layer": 40}]})", "layer must be 0..31"},
+        {R"({"objects": [{"name": "A", "colour": 1}]})", "field 'colour': unknown key"},
+        {R"({"objects": [{"id": "d", "name": "A"}, {"id": "d", "name": "B"}]})", "duplicate id"},
+        {R"({"objects": [{"name": "A"}], "extra": 1})", "unknown key of a scene file"},
+        {R"({"objects": [)", "not valid JSON"},
+    };
+    for (auto& c : cases) {
+        std::string msg = LoadError(c.json);
+        EXPECT_NE(msg.find("Bad.json"), std::string::npos) << msg;
+        EXPECT_NE(msg.find(c.expect), std::string::npos) << "got: " << msg << "\nexpected: " << c.expect;
+    }
+}
+
+TEST_F(SceneLoaderTest, BrokenTemplateIsRefusedAtLoadNotAtUse) {
+    dir.Write("templates/Broken.json", R"({"name": "Broken", "components": [{"type": "Walker", "speed": []}]})");
+    LogCapture log;
+    EXPECT_EQ(Instantiate("Broken"), nullptr);
+    EXPECT_TRUE(log.Has(LogLevel::Error, "Broken.json: object 'Broken': field 'Walker.speed'"));
+    EXPECT_TRUE(engine.scenes().activeScene().roots().empty());
+}
+
+TEST_F(SceneLoaderTest, TemplatesThatReferToEachOtherLoad) {
+    dir.Write("templates/Egg.json", R"({"name": "Egg", "components": [{"type": "Walker", "spawn": {"template": "Hen"}}]})");
+    dir.Write("templates/Hen.json", R"({"name": "Hen", "components": [{"type": "Walker", "spawn": {"template": "Egg"}}]})");
+    SceneObject* egg = Instantiate("Egg");
+    ASSERT_NE(egg, nullptr);
+    SceneObject* hen = Instantiate(egg->GetComponent<Walker>()->spawn);
+    ASSERT_NE(hen, nullptr);
+    EXPECT_EQ(hen->name, "Hen");
+}
+
+TEST_F(SceneLoaderTest, PathLikeNamesAreRefused) {
+    LogCapture log;
+    EXPECT_EQ(Instantiate("../secrets"), nullptr);
+    EXPECT_TRUE(log.Has(LogLevel::Error, "not a plain name"));
+}
+
+}  // namespace
