@@ -1,0 +1,7 @@
+#pragma once
+
+// A data asset holding one editable value.
+class BoolObject {
+public:
+    bool Value = false;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+// A data asset holding one editable value.
+class FloatObject {
+public:
+    float Value = 0;
+};

@@ -1,0 +1,3 @@
+#include "game/core/GlobalCallbacks.h"
+
+void GlobalCallbacks::UnregisterAll() { CallbackGenerics::CallbacksHolder::UnregisterAllDelegates(); }
