@@ -26,6 +26,7 @@ Engine::~Engine() {
     // Both scenes go through the lifecycle so OnDisable/OnDestroy run while the engine still exists.
     for (Scene* s : {scenes_->active_.get(), scenes_->persistent_.get()})
         while (!s->roots_.empty()) DestroyNow(*s->roots_.back());
+    FreeZombies();
     scenes_.reset();
     routines_.reset();
     current = nullptr;
@@ -79,6 +80,7 @@ void Engine::Step(float dt) {
     RunHooks(Phase::EndOfFrame, dt);
     // 9. pending destroys, then a pending scene load
     FlushDestroys();
+    FreeZombies();
     if (scenes_->loadPending()) {
         RunHooks(Phase::SceneUnload, dt);
         scenes_->RunPending();
@@ -195,7 +197,24 @@ void Engine::DestroyNow(SceneObject& obj) {
         s->roots_.erase(std::find(s->roots_.begin(), s->roots_.end(), &obj));
     }
     obj.transform().parent_ = nullptr;
+    if (IsBusy(obj)) {
+        // A callback of this tree is on the stack: retire every id now, free the memory later.
+        obj.ForEachInSubtree([](SceneObject& o) {
+            o.Retire();
+            o.transform().Retire();
+            for (auto* c : o.components_) c->Retire();
+        });
+        zombieObjects_.push_back(&obj);
+        return;
+    }
     delete &obj;
+}
+
+void Engine::FreeZombies() {
+    for (auto* o : zombieObjects_) delete o;
+    zombieObjects_.clear();
+    for (auto* c : zombieComponents_) delete c;
+    zombieComponents_.clear();
 }
 
 void Engine::DestroyNow(Component& c) {
@@ -207,6 +226,11 @@ void Engine::DestroyNow(Component& c) {
     if (!c.alive()) return;
     auto& v = c.owner_->components_;
     v.erase(std::find(v.begin(), v.end(), &c));
+    if (c.busy_ > 0) {
+        c.Retire();
+        zombieComponents_.push_back(&c);
+        return;
+    }
     delete &c;
 }
 

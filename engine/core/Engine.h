@@ -85,6 +85,7 @@ private:
     void RunHooks(Phase phase, float dt);
     void RunStarts();
     void FlushDestroys();
+    void FreeZombies();
     void CompactLive();
     void LogException(Component& c, const char* what, const char* message);
 
@@ -102,6 +103,9 @@ private:
     std::vector<Ref<Component>> startQueue_;
     std::vector<ObjectId> destroyQueue_;
     std::vector<ObjectId> destroyBatch_;
+    // Destroyed while one of their callbacks was running: already gone for everyone, freed at step 9.
+    std::vector<SceneObject*> zombieObjects_;
+    std::vector<Component*> zombieComponents_;
     int64_t frame_ = 0;
 };
 

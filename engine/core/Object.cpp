@@ -38,6 +38,12 @@ Object::Object() {
 }
 
 Object::~Object() {
+    if (!retired_) Retire();
+}
+
+void Object::Retire() {
+    if (retired_) return;
+    retired_ = true;
     auto& t = Table();
     t[id_.index].object = nullptr;
     ++t[id_.index].generation;

@@ -30,7 +30,12 @@ public:
     static Object* Find(ObjectId id);
 
 private:
+    friend class Engine;
+    // Makes every id of this object stale now, while its memory stays until the engine frees it.
+    void Retire();
+
     ObjectId id_;
+    bool retired_ = false;
 };
 
 }  // namespace engine

@@ -94,15 +94,6 @@ void Destroy(Object* obj) {
 
 void DestroyImmediate(Object* obj) {
     if (!obj) return;
-    Engine& e = Engine::Get();
-    if (e.IsBusy(*obj)) {
-        // Deleting it now would pull the object out from under its own running callback.
-        Log::Warning("DestroyImmediate('" + obj->name +
-                     "') refused while one of its callbacks is running; destroyed at the end of the frame instead "
-                     "(call Destroy)");
-        e.QueueDestroy(obj);
-        return;
-    }
     if (auto* o = dynamic_cast<SceneObject*>(obj))
         Engine::Get().DestroyNow(*o);
     else if (auto* c = dynamic_cast<Component*>(obj))

@@ -133,7 +133,8 @@ inline void SceneObject::ForEachInSubtree(F&& f) {
 // Destroys the object (and its children) or component at the end of the frame.
 void Destroy(Object* obj);
 inline void Destroy(SceneObject& obj) { Destroy(&obj); }
-// Destroys at once. Refused (falls back to Destroy, with a warning) while one of its callbacks runs.
+// Destroys at once: callbacks run and refs read null. When called from one of the object's own
+// callbacks, its memory stays valid until the end of the frame so the caller can return safely.
 void DestroyImmediate(Object* obj);
 // Moves a root object to the persistent scene, so single-mode scene loads keep it.
 void DontDestroyOnLoad(SceneObject& obj);

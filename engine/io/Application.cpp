@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -60,7 +61,10 @@ void Application::Quit() {
 }
 
 bool Application::OpenURL(const std::string& url) {
-    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+    bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+    // An address never holds spaces or control characters; refusing them keeps odd input out of the opener.
+    bool clean = std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
+    if (!web || !clean) {
         Log::Warning("OpenURL: refused \"" + url + "\" (only http and https addresses are opened)");
         return false;
     }

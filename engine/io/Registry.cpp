@@ -9,6 +9,12 @@ const FieldInfo* TypeInfo::FindField(const std::string& field) const {
     return nullptr;
 }
 
+const std::function<void(Component&)>* TypeInfo::FindMethod(const std::string& method) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        if (auto it = t->methods.find(method); it != t->methods.end()) return &it->second;
+    return nullptr;
+}
+
 Registry& Registry::Get() {
     static Registry r;
     return r;

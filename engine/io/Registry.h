@@ -25,9 +25,12 @@ struct TypeInfo {
     bool isComponent = false;
     std::function<Component*()> createComponent;  // components only
     std::vector<FieldInfo> fields;
-    const TypeInfo* base = nullptr;  // fields of the base type are accepted too
+    // No-argument operations a scene may bind to (button clicks and the like).
+    std::map<std::string, std::function<void(Component&)>> methods;
+    const TypeInfo* base = nullptr;  // fields and methods of the base type are accepted too
 
     const FieldInfo* FindField(const std::string& field) const;
+    const std::function<void(Component&)>* FindMethod(const std::string& method) const;
 };
 
 class Registry {
@@ -56,6 +59,13 @@ public:
         info_.fields.push_back({name, [member](void* obj, const nlohmann::json& v, LoadContext& ctx) {
                                     FieldCodec<F>::Read(v, static_cast<T*>(obj)->*member, ctx);
                                 }});
+        return *this;
+    }
+    // An operation scene files may call: {"target": {"ref": "id", "component": "T"}, "method": name}.
+    template <class C>
+    TypeBuilder& Method(const char* name, void (C::*fn)()) {
+        static_assert(std::is_base_of_v<C, T>);
+        info_.methods[name] = [fn](Component& c) { (static_cast<T&>(c).*fn)(); };
         return *this;
     }
     // Fields registered for a base type B apply to T too.

@@ -133,14 +133,29 @@ TEST_F(LifecycleTest, ChildrenGoWithTheirParent) {
     EXPECT_EQ(Take(), (V{"p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}));
 }
 
-TEST_F(LifecycleTest, DestroyImmediateOfSelfInUpdateIsDeferred) {
-    LogCapture log;
+TEST_F(LifecycleTest, DestroyImmediateOfSelfInsideItsOwnCallbacks) {
+    // In Awake (a duplicate removing itself) and in Update: gone at once, the caller returns safely.
+    bool stillReadable = false;
     Probe* p = MakeProbe("a");
-    p->onUpdate = [](Probe& self) { DestroyImmediate(&self.sceneObject()); };
     Ref<Probe> r(p);
+    p->onUpdate = [&](Probe& self) {
+        DestroyImmediate(&self.sceneObject());
+        stillReadable = !Ref<Probe>(&self) && self.name == "a";  // memory valid, handle null
+    };
     engine.Step(0.1f);
     EXPECT_FALSE(r);
-    EXPECT_TRUE(log.Has(LogLevel::Warning, "refused while one of its callbacks is running"));
+    EXPECT_TRUE(stillReadable);
+    auto* o = SceneObject::Create("b", nullptr);
+    o->SetActive(false);
+    auto* q = o->AddComponent<Probe>();
+    q->onAwake = [](Probe& self) { DestroyImmediate(&self.sceneObject()); };
+    Ref<SceneObject> ro(o);
+    Take();
+    o->SetActive(true);
+    EXPECT_FALSE(ro);
+    EXPECT_EQ(Take(), (V{"b.Awake", "b.OnDestroy"}));  // never enabled
+    EXPECT_TRUE(engine.scenes().activeScene().roots().empty());
+    engine.Step(0.1f);
 }
 
 TEST_F(LifecycleTest, ExceptionInUpdateIsLoggedAndFrameGoesOn) {
