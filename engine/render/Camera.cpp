@@ -1,0 +1,91 @@
+#include "engine/render/Camera.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+
+namespace engine {
+
+namespace {
+std::vector<Camera*>& Cameras() {
+    // Never freed: objects held by other statics may die after this one.
+    static auto* list = new std::vector<Camera*>();
+    return *list;
+}
+}  // namespace
+
+Camera::Camera() {
+    slot_ = Cameras().size();
+    Cameras().push_back(this);
+}
+
+Camera::~Camera() {
+    auto& list = Cameras();
+    list[slot_] = list.back();
+    list[slot_]->slot_ = slot_;
+    list.pop_back();
+}
+
+Camera* Camera::main() {
+    Camera* first = nullptr;
+    for (Camera* c : Cameras()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (c->sceneObject().tag == "MainCamera") return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+
+int Camera::pixelWidth() const { return Screen::width; }
+int Camera::pixelHeight() const { return Screen::height; }
+float Camera::aspect() const { return Screen::height > 0 ? float(Screen::width) / float(Screen::height) : 1.0f; }
+
+glm::mat4 Camera::worldToCameraMatrix() const {
+    // Camera space with +x right, +y up and forward flipped to -z, as GL projections expect.
+    return glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)) * transform().worldToLocalMatrix();
+}
+
+glm::mat4 Camera::projectionMatrix() const {
+    float nearPlane = nearClipPlane > 1e-4f ? nearClipPlane : 1e-4f;
+    float farPlane = farClipPlane > nearPlane ? farClipPlane : nearPlane + 1;
+    return glm::perspective(glm::radians(fieldOfView), aspect(), nearPlane, farPlane);
+}
+
+glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
+    glm::vec4 eye = worldToCameraMatrix() * glm::vec4(world, 1);
+    glm::vec4 clip = projectionMatrix() * eye;
+    float w = clip.w != 0 ? clip.w : 1e-20f;
+    // A point behind the camera projects mirrored, as in the reference engine; z tells it apart.
+    return {clip.x / w * 0.5f + 0.5f, clip.y / w * 0.5f + 0.5f, -eye.z};
+}
+
+glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
+    glm::vec3 v = WorldToViewportPoint(world);
+    return {v.x * float(pixelWidth()), v.y * float(pixelHeight()), v.z};
+}
+
+glm::vec3 Camera::ViewportToWorldPoint(const glm::vec3& viewport) const {
+    float tanHalf = glm::tan(glm::radians(fieldOfView) * 0.5f);
+    glm::vec3 local{(viewport.x * 2 - 1) * tanHalf * aspect() * viewport.z, (viewport.y * 2 - 1) * tanHalf * viewport.z,
+                    viewport.z};
+    return transform().TransformPoint(local);
+}
+
+glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
+    return ViewportToWorldPoint({screen.x / float(pixelWidth()), screen.y / float(pixelHeight()), screen.z});
+}
+
+Ray Camera::ViewportPointToRay(const glm::vec2& viewport) const {
+    glm::vec3 origin = transform().position();
+    glm::vec3 through = ViewportToWorldPoint({viewport, 1.0f});
+    return {origin, glm::normalize(through - origin)};
+}
+
+Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {
+    return ViewportPointToRay({screen.x / float(pixelWidth()), screen.y / float(pixelHeight())});
+}
+
+}  // namespace engine

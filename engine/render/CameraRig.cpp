@@ -1,0 +1,83 @@
+#include "engine/render/CameraRig.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+
+namespace engine {
+
+namespace {
+int64_t activationCounter = 0;
+}
+
+void VirtualCamera::OnEnable() { activation_ = ++activationCounter; }
+
+void VirtualCamera::UpdateState() {
+    if (!offsetExtension_) offsetExtension_ = GetComponent<CameraOffset>();
+    glm::vec3 extra = offsetExtension_ ? offsetExtension_->offset : glm::vec3(0);
+    if (follow) {
+        position_ = follow->position() + followOffset + extra;
+        transform().SetPosition(position_);
+    } else {
+        // Without a target the authored transform is the pose; the extension displaces only the output.
+        position_ = transform().position() + extra;
+    }
+    if (lookAt) {
+        glm::vec3 d = lookAt->position() - position_;
+        if (glm::dot(d, d) > 1e-12f) transform().LookAt(lookAt->position());
+    }
+    rotation_ = transform().rotation();
+}
+
+void CameraBrain::Step(float dt) {
+    // Highest priority wins; among equals the most recently enabled one.
+    VirtualCamera* best = nullptr;
+    for (VirtualCamera* v : Engine::Get().FindObjectsOfType<VirtualCamera>()) {
+        if (!v->isActiveAndEnabled()) continue;
+        if (!best || v->priority > best->priority ||
+            (v->priority == best->priority && v->activationOrder() > best->activationOrder()))
+            best = v;
+    }
+    if (!best) {
+        live_ = nullptr;
+        return;
+    }
+    Camera* cam = GetComponent<Camera>();
+    if (best != live_.get()) {
+        bool first = !live_;
+        fromPosition_ = transform().position();
+        fromRotation_ = transform().rotation();
+        fromFov_ = cam ? cam->fieldOfView : 60;
+        live_ = best;
+        blendLeft_ = first ? 0 : blendTime;
+    }
+    best->UpdateState();
+    glm::vec3 pos = best->statePosition();
+    glm::quat rot = best->stateRotation();
+    float fov = best->fieldOfView;
+    if (blendLeft_ > 0 && blendTime > 0) {
+        blendLeft_ -= dt;
+        float t = 1 - glm::clamp(blendLeft_ / blendTime, 0.0f, 1.0f);
+        float s = t * t * (3 - 2 * t);
+        pos = glm::mix(fromPosition_, pos, s);
+        rot = glm::slerp(fromRotation_, rot, s);
+        fov = glm::mix(fromFov_, fov, s);
+    } else {
+        blendLeft_ = 0;
+    }
+    transform().SetPosition(pos);
+    transform().SetRotation(rot);
+    if (cam) cam->fieldOfView = fov;
+}
+
+void CameraBrain::Install(Engine& engine) {
+    engine.AddHook(Phase::CameraRig, [&engine](float) {
+        for (CameraBrain* b : engine.FindObjectsOfType<CameraBrain>())
+            if (b->isActiveAndEnabled()) b->Step(b->ignoreTimeScale ? Time::unscaledDeltaTime : Time::deltaTime);
+    });
+}
+
+}  // namespace engine

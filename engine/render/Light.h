@@ -1,0 +1,23 @@
+#pragma once
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+
+namespace engine {
+
+// Scene-wide lighting values (the ambient term every lit material gets).
+struct RenderSettings {
+    static inline Color ambientLight{0.4f, 0.4f, 0.4f, 1};
+};
+
+// A directional light shining along its transform's forward (+z). The first live one lights the
+// scene; when it becomes live it also sets RenderSettings::ambientLight from `ambient`.
+class Light : public Component {
+public:
+    Color color{1, 0.96f, 0.9f, 1};
+    float intensity = 1;
+    Color ambient{0.4f, 0.4f, 0.4f, 1};
+
+    void OnEnable() override { RenderSettings::ambientLight = ambient; }
+};
+
+}  // namespace engine

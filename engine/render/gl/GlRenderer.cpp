@@ -1,0 +1,452 @@
+#include "engine/render/gl/GlRenderer.h"
+
+#define GL_GLES_PROTOTYPES 0
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderList.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+#define VORREL_GL_FUNCTIONS(X)                                                                            \
+    X(PFNGLGETERRORPROC, GetError) X(PFNGLVIEWPORTPROC, Viewport) X(PFNGLCLEARCOLORPROC, ClearColor)      \
+    X(PFNGLCLEARPROC, Clear) X(PFNGLENABLEPROC, Enable) X(PFNGLDISABLEPROC, Disable)                      \
+    X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate) X(PFNGLDEPTHMASKPROC, DepthMask)                     \
+    X(PFNGLSCISSORPROC, Scissor) X(PFNGLCREATESHADERPROC, CreateShader)                                   \
+    X(PFNGLSHADERSOURCEPROC, ShaderSource) X(PFNGLCOMPILESHADERPROC, CompileShader)                       \
+    X(PFNGLGETSHADERIVPROC, GetShaderiv) X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)                   \
+    X(PFNGLCREATEPROGRAMPROC, CreateProgram) X(PFNGLATTACHSHADERPROC, AttachShader)                       \
+    X(PFNGLLINKPROGRAMPROC, LinkProgram) X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                           \
+    X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog) X(PFNGLDELETESHADERPROC, DeleteShader)               \
+    X(PFNGLDELETEPROGRAMPROC, DeleteProgram) X(PFNGLUSEPROGRAMPROC, UseProgram)                           \
+    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation) X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)     \
+    X(PFNGLUNIFORM3FVPROC, Uniform3fv) X(PFNGLUNIFORM2FPROC, Uniform2f) X(PFNGLUNIFORM1IPROC, Uniform1i)   \
+    X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays) X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)             \
+    X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays) X(PFNGLGENBUFFERSPROC, GenBuffers)                 \
+    X(PFNGLBINDBUFFERPROC, BindBuffer) X(PFNGLBUFFERDATAPROC, BufferData)                                 \
+    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers) X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray) \
+    X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, DisableVertexAttribArray)                                        \
+    X(PFNGLVERTEXATTRIB2FPROC, VertexAttrib2f) X(PFNGLVERTEXATTRIB3FPROC, VertexAttrib3f)                 \
+    X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer) X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor) \
+    X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced) X(PFNGLDRAWELEMENTSPROC, DrawElements)       \
+    X(PFNGLGENTEXTURESPROC, GenTextures) X(PFNGLBINDTEXTUREPROC, BindTexture)                             \
+    X(PFNGLTEXIMAGE2DPROC, TexImage2D) X(PFNGLTEXPARAMETERIPROC, TexParameteri)                           \
+    X(PFNGLDELETETEXTURESPROC, DeleteTextures) X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                   \
+    X(PFNGLREADPIXELSPROC, ReadPixels) X(PFNGLPIXELSTOREIPROC, PixelStorei)
+
+struct GlRenderer::Impl {
+#define X(type, name) type name = nullptr;
+    VORREL_GL_FUNCTIONS(X)
+#undef X
+    bool gles = true;
+
+    struct MeshGpu {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        uint64_t version = 0;
+        GLsizei indexCount = 0;
+    };
+    struct TexGpu {
+        GLuint id = 0;
+        uint64_t version = 0;
+    };
+    std::unordered_map<uint64_t, MeshGpu> meshes;
+    std::unordered_map<uint64_t, TexGpu> textures;
+    GLuint litProgram = 0, uiProgram = 0;
+    GLint uViewProj = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uUnlit = -1, uTex = -1;
+    GLint uScreen = -1, uUiTex = -1;
+    GLuint instanceVbo = 0, uiVao = 0, uiVbo = 0, uiIbo = 0, white = 0;
+    std::vector<RenderInstance> sorted;
+    std::vector<std::pair<float, int>> transparentOrder;
+    int width = 0, height = 0;
+
+    ~Impl();
+    GLuint Compile(GLenum kind, const char* body, std::string* reason);
+    GLuint Link(const char* vs, const char* fs, std::string* reason);
+    const MeshGpu& Upload(const Mesh& m);
+    GLuint TextureFor(const Texture* t);
+    void DrawBatch(const RenderBatch& b, const RenderInstance* inst, size_t count);
+    void DrawUi(const RenderList& list);
+    void FreeDestroyed();
+};
+
+namespace {
+const char* kLitVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iEmission;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vEmission;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    gl_Position = uViewProj * model * vec4(aPos, 1.0);
+    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    vUv = aUv;
+    vColor = iColor;
+    vEmission = iEmission.rgb;
+}
+)";
+const char* kLitFs = R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vEmission;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform int uUnlit;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+    vec4 base = texture(uTex, vUv) * vColor;
+    vec3 n = normalize(vNormal);
+    vec3 lit = uUnlit == 1 ? base.rgb : base.rgb * (uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0));
+    fragColor = vec4(lit + vEmission, base.a);
+}
+)";
+const char* kUiVs = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+}
+)";
+const char* kUiFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv) * vColor; }
+)";
+}  // namespace
+
+GLuint GlRenderer::Impl::Compile(GLenum kind, const char* body, std::string* reason) {
+    // The same bodies serve both dialects; only the first lines differ.
+    const char* header = gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    const char* parts[2] = {header, body};
+    GLuint s = CreateShader(kind);
+    ShaderSource(s, 2, parts, nullptr);
+    CompileShader(s);
+    GLint ok = 0;
+    GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        GetShaderInfoLog(s, sizeof log, nullptr, log);
+        if (reason) *reason = std::string("shader does not compile: ") + log;
+        DeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint GlRenderer::Impl::Link(const char* vs, const char* fs, std::string* reason) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, reason);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, reason);
+    if (!f) {
+        DeleteShader(v);
+        return 0;
+    }
+    GLuint p = CreateProgram();
+    AttachShader(p, v);
+    AttachShader(p, f);
+    LinkProgram(p);
+    DeleteShader(v);
+    DeleteShader(f);
+    GLint ok = 0;
+    GetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        GetProgramInfoLog(p, sizeof log, nullptr, log);
+        if (reason) *reason = std::string("program does not link: ") + log;
+        DeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+GlRenderer::Impl::~Impl() {
+    if (!DeleteBuffers) return;
+    for (auto& [uid, m] : meshes) {
+        DeleteVertexArrays(1, &m.vao);
+        DeleteBuffers(1, &m.vbo);
+        DeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [uid, t] : textures) DeleteTextures(1, &t.id);
+    DeleteTextures(1, &white);
+    DeleteBuffers(1, &instanceVbo);
+    DeleteBuffers(1, &uiVbo);
+    DeleteBuffers(1, &uiIbo);
+    DeleteVertexArrays(1, &uiVao);
+    DeleteProgram(litProgram);
+    DeleteProgram(uiProgram);
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(const GlRendererDef& def, std::string* reason) {
+    if (!def.getProcAddress) {
+        if (reason) *reason = "no GL function lookup given";
+        return nullptr;
+    }
+    std::unique_ptr<GlRenderer> r(new GlRenderer());
+    r->impl_ = std::make_unique<Impl>();
+    Impl& g = *r->impl_;
+    g.gles = def.gles;
+#define X(type, name)                                                                  \
+    g.name = reinterpret_cast<type>(def.getProcAddress("gl" #name));                   \
+    if (!g.name) {                                                                     \
+        if (reason) *reason = "missing GL function gl" #name;                          \
+        return nullptr;                                                                \
+    }
+    VORREL_GL_FUNCTIONS(X)
+#undef X
+    g.litProgram = g.Link(kLitVs, kLitFs, reason);
+    g.uiProgram = g.litProgram ? g.Link(kUiVs, kUiFs, reason) : 0;
+    if (!g.litProgram || !g.uiProgram) return nullptr;
+    g.uViewProj = g.GetUniformLocation(g.litProgram, "uViewProj");
+    g.uLightDir = g.GetUniformLocation(g.litProgram, "uLightDir");
+    g.uLightColor = g.GetUniformLocation(g.litProgram, "uLightColor");
+    g.uAmbient = g.GetUniformLocation(g.litProgram, "uAmbient");
+    g.uUnlit = g.GetUniformLocation(g.litProgram, "uUnlit");
+    g.uTex = g.GetUniformLocation(g.litProgram, "uTex");
+    g.uScreen = g.GetUniformLocation(g.uiProgram, "uScreen");
+    g.uUiTex = g.GetUniformLocation(g.uiProgram, "uTex");
+    g.GenBuffers(1, &g.instanceVbo);
+    g.GenVertexArrays(1, &g.uiVao);
+    g.GenBuffers(1, &g.uiVbo);
+    g.GenBuffers(1, &g.uiIbo);
+    g.white = g.TextureFor(Texture::White().get());
+    return r;
+}
+
+GlRenderer::~GlRenderer() = default;
+
+const GlRenderer::Impl::MeshGpu& GlRenderer::Impl::Upload(const Mesh& m) {
+    MeshGpu& gpu = meshes[m.uid()];
+    if (gpu.version == m.version()) return gpu;
+    if (!gpu.vao) {
+        GenVertexArrays(1, &gpu.vao);
+        GenBuffers(1, &gpu.vbo);
+        GenBuffers(1, &gpu.ibo);
+    }
+    // Interleaved position, normal, uv; missing normals or uvs become defaults.
+    std::vector<float> data;
+    data.reserve(m.vertices.size() * 8);
+    bool hasN = m.normals.size() == m.vertices.size(), hasUv = m.uv.size() == m.vertices.size();
+    for (size_t i = 0; i < m.vertices.size(); ++i) {
+        glm::vec3 n = hasN ? m.normals[i] : glm::vec3(0, 1, 0);
+        glm::vec2 uv = hasUv ? m.uv[i] : glm::vec2(0);
+        data.insert(data.end(), {m.vertices[i].x, m.vertices[i].y, m.vertices[i].z, n.x, n.y, n.z, uv.x, uv.y});
+    }
+    std::vector<uint32_t> indices;
+    indices.reserve(m.triangles.size());
+    for (uint32_t i : m.triangles)
+        if (i < m.vertices.size()) indices.push_back(i);
+    indices.resize(indices.size() / 3 * 3);
+    BindVertexArray(gpu.vao);
+    BindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    BufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+    BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    for (GLuint a = 0; a < 3; ++a) EnableVertexAttribArray(a);
+    VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const GLsizei istride = sizeof(RenderInstance);
+    for (GLuint a = 0; a < 6; ++a) {
+        EnableVertexAttribArray(3 + a);
+        VertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(size_t(a) * 16));
+        VertexAttribDivisor(3 + a, 1);
+    }
+    BindVertexArray(0);
+    gpu.indexCount = GLsizei(indices.size());
+    gpu.version = m.version();
+    return gpu;
+}
+
+GLuint GlRenderer::Impl::TextureFor(const Texture* t) {
+    if (!t) return white;
+    TexGpu& gpu = textures[t->uid()];
+    if (gpu.version == t->version) return gpu.id;
+    if (!gpu.id) GenTextures(1, &gpu.id);
+    BindTexture(GL_TEXTURE_2D, gpu.id);
+    PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    bool ok = t->width > 0 && t->height > 0 && t->pixels.size() >= size_t(t->width) * size_t(t->height) * 4;
+    static const uint8_t magenta[4] = {255, 0, 255, 255};
+    TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, ok ? t->width : 1, ok ? t->height : 1, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               ok ? t->pixels.data() : magenta);
+    GLint filter = t->smooth ? GL_LINEAR : GL_NEAREST;
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gpu.version = t->version;
+    return gpu.id;
+}
+
+void GlRenderer::Impl::FreeDestroyed() {
+    for (uint64_t uid : Mesh::TakeDestroyed())
+        if (auto it = meshes.find(uid); it != meshes.end()) {
+            DeleteVertexArrays(1, &it->second.vao);
+            DeleteBuffers(1, &it->second.vbo);
+            DeleteBuffers(1, &it->second.ibo);
+            meshes.erase(it);
+        }
+    for (uint64_t uid : Texture::TakeDestroyed())
+        if (auto it = textures.find(uid); it != textures.end()) {
+            DeleteTextures(1, &it->second.id);
+            textures.erase(it);
+        }
+}
+
+void GlRenderer::Impl::DrawBatch(const RenderBatch& b, const RenderInstance* inst, size_t count) {
+    const MeshGpu& gpu = Upload(*b.mesh);
+    if (!gpu.indexCount || !count) return;
+    ActiveTexture(GL_TEXTURE0);
+    BindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
+    Uniform1i(uUnlit, b.unlit ? 1 : 0);
+    BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    BufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(RenderInstance)), inst, GL_STREAM_DRAW);
+    BindVertexArray(gpu.vao);
+    DrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
+    BindVertexArray(0);
+}
+
+void GlRenderer::Impl::DrawUi(const RenderList& list) {
+    if (list.uiCommands().empty()) return;
+    Disable(GL_DEPTH_TEST);
+    Enable(GL_BLEND);
+    BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    UseProgram(uiProgram);
+    Uniform2f(uScreen, float(width), float(height));
+    Uniform1i(uUiTex, 0);
+    BindVertexArray(uiVao);
+    BindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    BufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.uiVertices().size() * sizeof(UiVertex)), list.uiVertices().data(),
+               GL_STREAM_DRAW);
+    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
+    BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.uiIndices().size() * 4), list.uiIndices().data(), GL_STREAM_DRAW);
+    const GLsizei stride = sizeof(UiVertex);
+    for (GLuint a = 0; a < 3; ++a) EnableVertexAttribArray(a);
+    VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+    VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    ActiveTexture(GL_TEXTURE0);
+    for (const UiDrawCmd& c : list.uiCommands()) {
+        if (c.clipped) {
+            Enable(GL_SCISSOR_TEST);
+            Scissor(GLint(c.clip.x), GLint(c.clip.y), GLsizei(std::max(0.0f, c.clip.z)), GLsizei(std::max(0.0f, c.clip.w)));
+        } else {
+            Disable(GL_SCISSOR_TEST);
+        }
+        BindTexture(GL_TEXTURE_2D, TextureFor(c.texture));
+        DrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(c.firstIndex) * 4));
+    }
+    Disable(GL_SCISSOR_TEST);
+    BindVertexArray(0);
+}
+
+void GlRenderer::Draw(const RenderList& list) {
+    Impl& g = *impl_;
+    g.FreeDestroyed();
+    g.width = list.view.width;
+    g.height = list.view.height;
+    g.Viewport(0, 0, g.width, g.height);
+    const Color& bg = list.view.clearColor;
+    g.ClearColor(bg.r, bg.g, bg.b, 1);
+    g.DepthMask(GL_TRUE);
+    g.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    stats_ = {};
+    // The camera's view mirrors handedness, so faces are drawn from both sides.
+    g.Disable(GL_CULL_FACE);
+    g.Enable(GL_DEPTH_TEST);
+    g.Disable(GL_BLEND);
+    g.UseProgram(g.litProgram);
+    glm::mat4 viewProj = list.view.projection * list.view.view;
+    g.UniformMatrix4fv(g.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glm::vec3 dir = glm::normalize(list.view.lightDirection);
+    glm::vec3 lc(list.view.lightColor.r, list.view.lightColor.g, list.view.lightColor.b);
+    glm::vec3 amb(list.view.ambient.r, list.view.ambient.g, list.view.ambient.b);
+    g.Uniform3fv(g.uLightDir, 1, glm::value_ptr(dir));
+    g.Uniform3fv(g.uLightColor, 1, glm::value_ptr(lc));
+    g.Uniform3fv(g.uAmbient, 1, glm::value_ptr(amb));
+    g.Uniform1i(g.uTex, 0);
+    g.transparentOrder.clear();
+    auto depthOf = [&](const RenderInstance& i) {
+        glm::vec3 p(i.model[3]);
+        glm::vec3 d = p - list.view.position;
+        return glm::dot(d, d);
+    };
+    for (int i = 0; i < list.batchCount(); ++i) {
+        const RenderBatch& b = list.batch(i);
+        if (b.instances.empty()) continue;
+        if (b.transparent) {
+            float far = 0;
+            for (auto& inst : b.instances) far = std::max(far, depthOf(inst));
+            g.transparentOrder.emplace_back(far, i);
+            continue;
+        }
+        g.DrawBatch(b, b.instances.data(), b.instances.size());
+        ++stats_.drawCalls;
+    }
+    // Transparent batches far to near, each one's instances far to near, without depth writes.
+    std::sort(g.transparentOrder.begin(), g.transparentOrder.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    g.Enable(GL_BLEND);
+    g.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    g.DepthMask(GL_FALSE);
+    for (auto& [far, i] : g.transparentOrder) {
+        const RenderBatch& b = list.batch(i);
+        g.sorted.assign(b.instances.begin(), b.instances.end());
+        std::sort(g.sorted.begin(), g.sorted.end(), [&](auto& x, auto& y) { return depthOf(x) > depthOf(y); });
+        g.DrawBatch(b, g.sorted.data(), g.sorted.size());
+        ++stats_.drawCalls;
+    }
+    g.DepthMask(GL_TRUE);
+    g.DrawUi(list);
+    stats_.drawCalls += int(list.uiCommands().size());
+    stats_.batches = list.batchCount();
+    stats_.instances = list.instanceCount();
+    for (int i = 0; i < list.batchCount(); ++i)
+        stats_.triangles += list.batch(i).instances.size() * (list.batch(i).mesh->triangles.size() / 3);
+}
+
+bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    Impl& g = *impl_;
+    if (g.width <= 0 || g.height <= 0) return false;
+    width = g.width;
+    height = g.height;
+    std::vector<uint8_t> raw(size_t(width) * size_t(height) * 4);
+    g.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    g.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    // GL rows start at the bottom; image files start at the top.
+    rgba.resize(raw.size());
+    size_t row = size_t(width) * 4;
+    for (int y = 0; y < height; ++y) std::memcpy(&rgba[size_t(y) * row], &raw[size_t(height - 1 - y) * row], row);
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return g.GetError() == GL_NO_ERROR;
+}
+
+}  // namespace engine

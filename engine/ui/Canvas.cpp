@@ -1,0 +1,41 @@
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+float Canvas::ScaleFor(glm::vec2 screen, glm::vec2 reference, float match) {
+    if (reference.x <= 0 || reference.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+    float m = match < 0 ? 0 : (match > 1 ? 1 : match);
+    float logW = std::log2(screen.x / reference.x), logH = std::log2(screen.y / reference.y);
+    return std::exp2(logW + (logH - logW) * m);
+}
+
+float Canvas::scaleFactor() const {
+    return ScaleFor({float(Screen::width), float(Screen::height)}, referenceResolution, matchWidthOrHeight);
+}
+
+bool Canvas::isRootCanvas() const {
+    Transform* p = transform().parent();
+    return !p || !p->sceneObject().GetComponentInParent<Canvas>();
+}
+
+void Canvas::UpdateRoot() {
+    if (!isRootCanvas()) return;
+    float s = scaleFactor();
+    RectTransform* rt = GetComponent<RectTransform>();
+    if (!rt) rt = sceneObject().AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0.5f};
+    rt->sizeDelta = {float(Screen::width) / s, float(Screen::height) / s};
+    rt->anchoredPosition = {float(Screen::width) * 0.5f, float(Screen::height) * 0.5f};
+    rt->Apply();
+    if (transform().localScale() != glm::vec3(s, s, s)) transform().SetLocalScale({s, s, s});
+    if (transform().localRotation() != glm::quat(1, 0, 0, 0)) transform().SetLocalRotation({1, 0, 0, 0});
+}
+
+}  // namespace engine

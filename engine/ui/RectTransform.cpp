@@ -1,0 +1,63 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+RectTransform* RectTransform::parentRect() const {
+    Transform* p = transform().parent();
+    return p ? p->sceneObject().GetComponent<RectTransform>() : nullptr;
+}
+
+Canvas* RectTransform::canvas() const { return sceneObject().GetComponentInParent<Canvas>(); }
+
+glm::vec2 RectTransform::size() const {
+    glm::vec2 parentSize = parentRect() ? parentRect()->size() : glm::vec2(0);
+    return parentSize * (anchorMax - anchorMin) + sizeDelta;
+}
+
+Rect RectTransform::rect() const {
+    glm::vec2 s = size();
+    return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
+}
+
+glm::vec2 RectTransform::AnchorReference() const {
+    RectTransform* p = parentRect();
+    if (!p) return {0, 0};
+    Rect pr = p->rect();
+    glm::vec2 anchor = anchorMin + (anchorMax - anchorMin) * pivot;
+    return pr.min() + anchor * pr.size();
+}
+
+void RectTransform::Apply() {
+    glm::vec3 local = transform().localPosition();
+    glm::vec2 ref = AnchorReference();
+    if (anchoredPosition == lastAnchored_ && local != lastLocal_) anchoredPosition = glm::vec2(local) - ref;
+    glm::vec2 want = ref + anchoredPosition;
+    if (want != glm::vec2(local)) transform().SetLocalPosition({want, local.z});
+    lastAnchored_ = anchoredPosition;
+    lastLocal_ = transform().localPosition();
+}
+
+void RectTransform::SetAnchoredPosition(const glm::vec2& p) {
+    anchoredPosition = p;
+    Apply();
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(int axis, float s) {
+    glm::vec2 parentSize = parentRect() ? parentRect()->size() : glm::vec2(0);
+    int a = axis ? 1 : 0;
+    sizeDelta[a] = s - parentSize[a] * (anchorMax[a] - anchorMin[a]);
+}
+
+void RectTransform::GetWorldCorners(glm::vec3 corners[4]) {
+    Apply();
+    Rect r = rect();
+    const glm::mat4& m = transform().localToWorldMatrix();
+    glm::vec2 pts[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
+    for (int i = 0; i < 4; ++i) corners[i] = glm::vec3(m * glm::vec4(pts[i], 0, 1));
+}
+
+}  // namespace engine

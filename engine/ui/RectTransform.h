@@ -1,0 +1,63 @@
+#pragma once
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class Canvas;
+
+// An axis-aligned rectangle.
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+    glm::vec2 min() const { return {x, y}; }
+    glm::vec2 max() const { return {x + width, y + height}; }
+    glm::vec2 size() const { return {width, height}; }
+    glm::vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+    bool Contains(const glm::vec2& p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+};
+
+// The UI layout of an object, on top of its Transform: the rectangle's anchors in the parent's
+// rectangle (0..1), its pivot (0..1 of itself), the pivot's offset from the anchor reference
+// point, and the size beyond the anchors' span. Rotation and scale are the Transform's.
+//
+// The Transform's local position follows: writing anchoredPosition (or calling
+// SetAnchoredPosition) moves the object; moving the Transform directly (SetPosition) changes
+// anchoredPosition accordingly at the next Apply. Units are canvas units: one screen pixel divided
+// by the canvas scale factor.
+class RectTransform : public Component {
+public:
+    glm::vec2 anchorMin{0.5f, 0.5f};
+    glm::vec2 anchorMax{0.5f, 0.5f};
+    glm::vec2 pivot{0.5f, 0.5f};
+    glm::vec2 anchoredPosition{0, 0};
+    glm::vec2 sizeDelta{100, 100};
+
+    // The rectangle in its own space (the pivot at the origin).
+    Rect rect() const;
+    glm::vec2 size() const;
+    // The parent's RectTransform, or null at a root.
+    RectTransform* parentRect() const;
+    // The nearest Canvas on this object or an ancestor.
+    Canvas* canvas() const;
+
+    // Sets anchoredPosition and moves the Transform at once.
+    void SetAnchoredPosition(const glm::vec2& p);
+    // Reconciles anchoredPosition with the Transform (see above) and places the Transform.
+    void Apply();
+    // Sets sizeDelta so the size along the axis (0 = x, 1 = y) is the given one.
+    void SetSizeWithCurrentAnchors(int axis, float size);
+
+    // Corners in world space (screen pixels on a screen-space canvas): bottom-left, top-left,
+    // top-right, bottom-right.
+    void GetWorldCorners(glm::vec3 corners[4]);
+    // The anchor reference point in the parent's space: where anchoredPosition is measured from.
+    glm::vec2 AnchorReference() const;
+
+private:
+    glm::vec2 lastAnchored_{-1e30f, -1e30f};  // impossible values: the first Apply takes the field
+    glm::vec3 lastLocal_{-1e30f};
+};
+
+}  // namespace engine

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraRig.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderList.h"
+#include "engine/render/RenderSystem.h"
+
+using namespace engine;
+
+namespace {
+
+class RenderScene : public ::testing::Test {
+protected:
+    Engine eng;
+    void SetUp() override {
+        Screen::width = 540;
+        Screen::height = 960;
+        RenderSystem::Install(eng);
+    }
+    Camera* MakeCamera(glm::vec3 pos, glm::vec3 euler) {
+        SceneObject* o = SceneObject::Create("Camera");
+        o->transform().SetPosition(pos);
+        o->transform().SetEulerAngles(euler);
+        return o->AddComponent<Camera>();
+    }
+};
+
+TEST_F(RenderScene, WorldScreenRoundTrip) {
+    Camera* cam = MakeCamera({1, 8, -10}, {35, 10, 0});
+    ASSERT_EQ(Camera::main(), cam);
+    glm::vec3 points[] = {{0, 0, 0}, {3, 1, 2}, {-4, 0.5f, 6}, {0, 0, 40}};
+    for (glm::vec3 p : points) {
+        glm::vec3 s = cam->WorldToScreenPoint(p);
+        EXPECT_GT(s.z, 0) << "in front";
+        glm::vec3 back = cam->ScreenToWorldPoint(s);
+        EXPECT_NEAR(glm::distance(back, p), 0, 1e-3f) << p.x << "," << p.y << "," << p.z;
+        Ray r = cam->ScreenPointToRay(glm::vec2(s));
+        glm::vec3 toP = glm::normalize(p - r.origin);
+        EXPECT_NEAR(glm::dot(toP, r.direction), 1, 1e-5f);
+    }
+}
+
+TEST_F(RenderScene, ScreenAxesFollowTheCamera) {
+    Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 0});
+    // The screen centre is straight ahead; +x world (camera right) is right, +y up, origin bottom-left.
+    glm::vec3 ahead = cam->WorldToScreenPoint({0, 0, 5});
+    EXPECT_NEAR(ahead.x, 270, 1e-3f);
+    EXPECT_NEAR(ahead.y, 480, 1e-3f);
+    EXPECT_NEAR(ahead.z, 5, 1e-4f);
+    EXPECT_GT(cam->WorldToScreenPoint({1, 0, 5}).x, 270);
+    EXPECT_GT(cam->WorldToScreenPoint({0, 1, 5}).y, 480);
+    EXPECT_LT(cam->WorldToScreenPoint({0, 0, -5}).z, 0);  // behind
+    Ray r = cam->ScreenPointToRay({270, 480});
+    EXPECT_NEAR(glm::distance(r.direction, glm::vec3(0, 0, 1)), 0, 1e-5f);
+}
+
+TEST(Material, InstanceLeavesSharedMaterialAlone) {
+    Engine eng;
+    auto shared = std::make_shared<Material>();
+    shared->name = "Team";
+    shared->color = Color::red();
+    SceneObject* o = SceneObject::Create("A");
+    auto* a = o->AddComponent<MeshRenderer>();
+    auto* b = SceneObject::Create("B")->AddComponent<MeshRenderer>();
+    a->SetMaterial(shared);
+    b->SetMaterial(shared);
+
+    Material* own = a->material();
+    own->SetColor("_Color", Color::green());
+    own->SetColor("_EmissionColor", Color::blue());
+    EXPECT_EQ(shared->color, Color::red());
+    EXPECT_EQ(shared->emissionColor, Color(0, 0, 0, 0));
+    EXPECT_EQ(b->sharedMaterial, shared);
+    EXPECT_EQ(a->sharedMaterial.get(), own);  // the copy is what it draws with now
+    EXPECT_EQ(a->material(), own);            // one copy per renderer, not one per call
+    EXPECT_EQ(own->name, "Team (Instance)");
+
+    auto keep = a->sharedMaterial;
+    a->SetMaterial(shared);  // back to the shared one; a later material() copies afresh
+    EXPECT_NE(a->material(), keep.get());
+    EXPECT_EQ(a->material()->color, Color::red());
+}
+
+TEST(RenderList, IdenticalObjectsShareOneBatch) {
+    auto capsule = Primitives::Capsule();
+    auto box = Primitives::Box();
+    Material opaque, tinted, glass;
+    tinted.color = Color::blue();
+    glass.transparent = true;
+    RenderList list;
+    for (int i = 0; i < 100; ++i) list.Submit(*capsule, i % 2 ? opaque : tinted, glm::mat4(1));
+    EXPECT_EQ(list.batchCount(), 1);  // colour differences ride along per instance
+    list.Submit(*box, opaque, glm::mat4(1));
+    list.Submit(*capsule, glass, glm::mat4(1));
+    EXPECT_EQ(list.batchCount(), 3);
+    EXPECT_EQ(list.instanceCount(), 102u);
+    EXPECT_EQ(list.batch(0).instances[0].color, Color::blue().vec());
+    list.Clear();
+    EXPECT_EQ(list.batchCount(), 0);
+    EXPECT_EQ(list.drawCalls(), 0);
+}
+
+TEST(Mesh, NormalsBoundsAndCombine) {
+    auto plane = Primitives::Plane(2, 4, 3);
+    plane->normals.clear();
+    plane->RecalculateNormals();
+    for (auto& n : plane->normals) EXPECT_NEAR(glm::distance(n, glm::vec3(0, 1, 0)), 0, 1e-5f);
+    EXPECT_EQ(plane->bounds.size(), glm::vec3(2, 0, 4));
+
+    auto box = Primitives::Box({2, 2, 2});
+    glm::mat4 moved = glm::translate(glm::mat4(1), {10, 0, 0});
+    auto both = CombineMeshes({{box, glm::mat4(1)}, {box, moved}});
+    EXPECT_EQ(both->vertices.size(), box->vertices.size() * 2);
+    EXPECT_EQ(both->triangles.size(), box->triangles.size() * 2);
+    EXPECT_TRUE(both->Validate());
+    EXPECT_EQ(both->triangles[box->triangles.size()], box->triangles[0] + box->vertices.size());
+    EXPECT_EQ(both->bounds.min(), glm::vec3(-1, -1, -1));
+    EXPECT_EQ(both->bounds.max(), glm::vec3(11, 1, 1));
+
+    Mesh broken;
+    broken.vertices = {{0, 0, 0}};
+    broken.triangles = {0, 0, 5};
+    std::string why;
+    EXPECT_FALSE(broken.Validate(&why));
+    EXPECT_NE(why.find("index 5"), std::string::npos);
+    broken.RecalculateNormals();  // skips the bad triangle instead of reading past the array
+    EXPECT_EQ(broken.normals.size(), 1u);
+}
+
+TEST(Mesh, PrimitivesAreClosedAndSized) {
+    struct Case {
+        const char* name;
+        glm::vec3 size;
+    } cases[] = {{"Cube", {1, 1, 1}}, {"Sphere", {1, 1, 1}}, {"Capsule", {1, 2, 1}}, {"Cylinder", {1, 2, 1}}, {"Cone", {1, 1, 1}}};
+    for (auto& c : cases) {
+        auto m = Primitives::Named(c.name);
+        ASSERT_TRUE(m) << c.name;
+        EXPECT_TRUE(m->Validate()) << c.name;
+        EXPECT_NEAR(glm::distance(m->bounds.size(), c.size), 0, 1e-3f) << c.name;
+    }
+    EXPECT_EQ(Primitives::Named("Teapot"), nullptr);
+}
+
+TEST_F(RenderScene, NullRendererCountsBatchesNotObjects) {
+    MakeCamera({0, 5, -10}, {20, 0, 0});
+    auto mesh = Primitives::Named("Capsule");
+    auto mat = std::make_shared<Material>();
+    for (int i = 0; i < 50; ++i) {
+        SceneObject* o = SceneObject::Create("Unit");
+        o->transform().SetPosition({float(i), 0, 0});
+        o->AddComponent<MeshFilter>()->mesh = mesh;
+        o->AddComponent<MeshRenderer>()->SetMaterial(mat);
+    }
+    eng.Step(1.0f / 60);
+    EXPECT_EQ(RenderSystem::backend().stats().drawCalls, 1);
+    EXPECT_EQ(RenderSystem::backend().stats().instances, 50u);
+}
+
+TEST_F(RenderScene, BrainFollowsHighestPriorityAndBlendsOnSwitch) {
+    Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 0});
+    auto* brain = cam->sceneObject().AddComponent<CameraBrain>();
+    brain->blendTime = 1;
+    SceneObject* target = SceneObject::Create("Target");
+    target->transform().SetPosition({5, 0, 5});
+
+    SceneObject* nearObj = SceneObject::Create("Near");
+    auto* nearCam = nearObj->AddComponent<VirtualCamera>();
+    nearCam->follow = &target->transform();
+    nearCam->followOffset = {0, 2, -3};
+    auto* offset = nearObj->AddComponent<CameraOffset>();
+    offset->offset = {0, 1, 0};
+    SceneObject* farObj = SceneObject::Create("Far");
+    farObj->transform().SetPosition({0, 50, 0});
+    auto* farCam = farObj->AddComponent<VirtualCamera>();
+    farCam->priority = 5;
+
+    eng.Step(0.1f);  // the first live camera is taken without a blend
+    EXPECT_EQ(brain->activeVirtualCamera(), nearCam);
+    EXPECT_NEAR(glm::distance(cam->transform().position(), glm::vec3(5, 3, 2)), 0, 1e-4f);
+
+    target->transform().SetPosition({6, 0, 5});
+    offset->offset = {0, 4, 0};
+    eng.Step(0.1f);
+    EXPECT_NEAR(glm::distance(cam->transform().position(), glm::vec3(6, 6, 2)), 0, 1e-4f);
+
+    farCam->priority = 20;
+    eng.Step(0.5f);  // half way through the blend: between the two poses
+    EXPECT_EQ(brain->activeVirtualCamera(), farCam);
+    EXPECT_TRUE(brain->isBlending());
+    float y = cam->transform().position().y;
+    EXPECT_GT(y, 6);
+    EXPECT_LT(y, 50);
+    eng.Step(0.6f);
+    EXPECT_FALSE(brain->isBlending());
+    EXPECT_NEAR(glm::distance(cam->transform().position(), glm::vec3(0, 50, 0)), 0, 1e-4f);
+}
+
+}  // namespace

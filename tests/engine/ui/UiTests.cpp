@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderList.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiSystem.h"
+
+using namespace engine;
+
+namespace {
+
+// ---- Rich text ---------------------------------------------------------------------------------
+
+struct RunSpec {
+    std::string text;
+    float size;
+    bool bold = false;
+};
+
+struct RichCase {
+    const char* name;
+    const char* input;
+    std::vector<RunSpec> runs;
+};
+
+class RichTextTest : public ::testing::TestWithParam<RichCase> {};
+
+TEST_P(RichTextTest, Parses) {
+    const RichCase& c = GetParam();
+    auto runs = ParseRichText(c.input, 20);
+    ASSERT_EQ(runs.size(), c.runs.size()) << c.input;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(runs[i].text, c.runs[i].text) << c.input << " run " << i;
+        EXPECT_FLOAT_EQ(runs[i].size, c.runs[i].size) << c.input << " run " << i;
+        EXPECT_EQ(runs[i].bold, c.runs[i].bold) << c.input << " run " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tags, RichTextTest,
+    ::testing::Values(
+        RichCase{"plain", "hello", {{"hello", 20}}},
+        RichCase{"size", "a<size=40>b</size>c", {{"a", 20}, {"b", 40}, {"c", 20}}},
+        // The HUD's warning: a line break inside a sized stretch.
+        RichCase{"sizeWithBreak", "<size=60>Hurry!</size>\nbehind", {{"Hurry!", 60}, {"\nbehind", 20}}},
+        RichCase{"nested", "<size=30>x<size=50>y</size>z</size>", {{"x", 30}, {"y", 50}, {"z", 30}}},
+        RichCase{"nestedMixed", "<b>a<size=10>b</size></b>", {{"a", 20, true}, {"b", 10, true}}},
+        RichCase{"unclosed", "<size=30>open", {{"<size=30>open", 20}}},
+        RichCase{"strayCloser", "a</size>b", {{"a</size>b", 20}}},
+        RichCase{"crossed", "<b><size=30>x</b></size>", {{"<b>", 20}, {"x</b>", 30}}},
+        RichCase{"badValue", "<size=abc>x</size>", {{"<size=abc>x</size>", 20}}},
+        RichCase{"zeroSize", "<size=0>x</size>", {{"<size=0>x</size>", 20}}},
+        RichCase{"hugeSize", "<size=99999>x</size>", {{"<size=99999>x</size>", 20}}},
+        RichCase{"unknownTag", "<blink>x</blink>", {{"<blink>x</blink>", 20}}},
+        RichCase{"unterminated", "a<size=30", {{"a<size=30", 20}}},
+        RichCase{"lonelyAngles", "1 < 2 > 0", {{"1 < 2 > 0", 20}}},
+        RichCase{"empty", "", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RichText, ColourTagTintsRun) {
+    auto runs = ParseRichText("<color=#FF0000>r</color>", 12);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(runs[0].hasColor);
+    EXPECT_EQ(runs[0].color, Color(1, 0, 0, 1));
+}
+
+// ---- Canvas scaling ------------------------------------------------------------------------------
+
+TEST(Canvas, ScaleFactorFromReference) {
+    struct Case {
+        glm::vec2 screen;
+        float match, expected;
+    } cases[] = {
+        {{1080, 1920}, 0.5f, 1},
+        {{540, 960}, 0.5f, 0.5f},  // the default window
+        {{540, 1920}, 0, 0.5f},    // by width
+        {{540, 1920}, 1, 1},       // by height
+        {{540, 1920}, 0.5f, 0.70710678f},  // log blend of the two
+        {{0, 0}, 0.5f, 1},         // degenerate screen: no scaling rather than a zero
+    };
+    for (auto& c : cases)
+        EXPECT_NEAR(Canvas::ScaleFor(c.screen, {1080, 1920}, c.match), c.expected, 1e-5f) << c.screen.x << "x" << c.screen.y;
+}
+
+// ---- Scene fixture: a 1080x1920 screen, so canvas units are pixels -------------------------------
+
+class Recorder : public Component,
+                 public IPointerDownHandler,
+                 public IPointerUpHandler,
+                 public IPointerClickHandler,
+                 public IBeginDragHandler,
+                 public IDragHandler,
+                 public IEndDragHandler {
+public:
+    std::vector<std::string>* log = nullptr;
+    std::vector<glm::vec2> localPoints;
+    void Note(const char* what, PointerEventData& e) {
+        log->push_back(sceneObject().name + ":" + what);
+        glm::vec2 local;
+        if (RectTransformUtility::ScreenPointToLocalPointInRectangle(*GetComponent<RectTransform>(), e.position,
+                                                                     e.pressEventCamera, local))
+            localPoints.push_back(local);
+    }
+    void OnPointerDown(PointerEventData& e) override { Note("down", e); }
+    void OnPointerUp(PointerEventData& e) override { Note("up", e); }
+    void OnPointerClick(PointerEventData& e) override { Note("click", e); }
+    void OnBeginDrag(PointerEventData& e) override { Note("begin", e); }
+    void OnDrag(PointerEventData& e) override { Note("drag", e); }
+    void OnEndDrag(PointerEventData& e) override { Note("end", e); }
+};
+
+class UiScene : public ::testing::Test {
+protected:
+    Engine eng;
+    SceneObject* canvasObj = nullptr;
+    std::vector<std::string> log;
+
+    void SetUp() override {
+        Screen::width = 1080;
+        Screen::height = 1920;
+        Input::Reset();
+        Input::Install(eng);
+        RenderSystem::Install(eng);
+        UiSystem::Install(eng);
+        canvasObj = SceneObject::Create("Canvas");
+        canvasObj->AddComponent<RectTransform>();
+        canvasObj->AddComponent<Canvas>();
+    }
+    void TearDown() override { EventSystem::Reset(); }
+
+    // A box centred on pos (screen pixels when parent is the canvas).
+    SceneObject* Box(const char* name, SceneObject* parent, glm::vec2 pos, glm::vec2 size) {
+        SceneObject* o = SceneObject::Create(name, &parent->transform());
+        auto* rt = o->AddComponent<RectTransform>();
+        if (parent == canvasObj) pos -= glm::vec2(540, 960);  // the canvas pivot is the screen centre
+        rt->anchoredPosition = pos;
+        rt->sizeDelta = size;
+        return o;
+    }
+    Recorder* Record(SceneObject* o) {
+        auto* r = o->AddComponent<Recorder>();
+        r->log = &log;
+        return r;
+    }
+    void Send(PointerEventType t, glm::vec2 p, int finger = 0) {
+        Input::Queue({t, p, finger});
+        eng.Step(1.0f / 60);
+    }
+};
+
+TEST_F(UiScene, HitTestTakesLastSiblingAndSkipsNonTargets) {
+    SceneObject* back = Box("Back", canvasObj, {500, 500}, {200, 200});
+    back->AddComponent<Image>();
+    SceneObject* front = Box("Front", canvasObj, {550, 500}, {200, 200});
+    front->AddComponent<Image>();
+    UiSystem::UpdateLayout();
+    EXPECT_EQ(&EventSystem::RaycastTop({540, 500})->sceneObject(), front);  // overlap: later sibling on top
+    EXPECT_EQ(&EventSystem::RaycastTop({420, 500})->sceneObject(), back);   // only the back one here
+    EXPECT_EQ(EventSystem::RaycastTop({100, 100}), nullptr);
+
+    front->GetComponent<Image>()->raycastTarget = false;
+    EXPECT_EQ(&EventSystem::RaycastTop({540, 500})->sceneObject(), back);
+
+    front->GetComponent<Image>()->raycastTarget = true;
+    front->transform().SetAsFirstSibling();
+    EXPECT_EQ(&EventSystem::RaycastTop({540, 500})->sceneObject(), back);
+
+    back->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+    EXPECT_EQ(&EventSystem::RaycastTop({540, 500})->sceneObject(), front);
+    back->SetActive(false);
+    front->SetActive(false);
+    EXPECT_EQ(EventSystem::RaycastTop({540, 500}), nullptr);
+}
+
+TEST_F(UiScene, MaskClipsHits) {
+    SceneObject* view = Box("View", canvasObj, {500, 500}, {100, 100});
+    view->AddComponent<RectMask2D>();
+    SceneObject* big = Box("Big", view, {0, 0}, {400, 400});
+    big->AddComponent<Image>();
+    UiSystem::UpdateLayout();
+    EXPECT_NE(EventSystem::RaycastTop({520, 520}), nullptr);
+    EXPECT_EQ(EventSystem::RaycastTop({620, 500}), nullptr);  // on the image, outside the mask
+}
+
+TEST_F(UiScene, PressDragReleaseReachPressedObjectWithLocalPoints) {
+    SceneObject* pad = Box("Pad", canvasObj, {300, 300}, {200, 200});
+    pad->AddComponent<Image>();
+    Recorder* rec = Record(pad);
+    // A child graphic without handlers passes the events up to the pad.
+    SceneObject* knob = Box("Knob", pad, {0, 0}, {50, 50});
+    knob->AddComponent<Image>();
+
+    Send(PointerEventType::Down, {310, 290});
+    Send(PointerEventType::Move, {330, 290});  // past the drag threshold
+    Send(PointerEventType::Move, {900, 900});  // far outside: the drag stays with the pad
+    Send(PointerEventType::Up, {900, 900});
+    std::vector<std::string> want{"Pad:down", "Pad:begin", "Pad:drag", "Pad:drag", "Pad:up", "Pad:end"};
+    EXPECT_EQ(log, want);
+    ASSERT_EQ(rec->localPoints.size(), want.size());
+    EXPECT_EQ(rec->localPoints[0], glm::vec2(10, -10));
+    EXPECT_EQ(rec->localPoints[2], glm::vec2(30, -10));
+    EXPECT_EQ(rec->localPoints[3], glm::vec2(600, 600));
+}
+
+TEST_F(UiScene, ClickOnlyWhenReleasedOverThePressedObject) {
+    SceneObject* a = Box("A", canvasObj, {200, 200}, {100, 100});
+    a->AddComponent<Image>();
+    Record(a);
+    SceneObject* b = Box("B", canvasObj, {600, 200}, {100, 100});
+    b->AddComponent<Image>();
+    Record(b);
+
+    Send(PointerEventType::Down, {200, 200});
+    Send(PointerEventType::Up, {203, 201});
+    Send(PointerEventType::Down, {200, 200});
+    Send(PointerEventType::Up, {600, 200});  // released over B (as a drag of A): no click anywhere
+    EXPECT_EQ(log, (std::vector<std::string>{"A:down", "A:up", "A:click", "A:down", "A:begin", "A:drag", "A:up",
+                                             "A:end"}));
+}
+
+TEST_F(UiScene, ButtonClicksOnlyWhenInteractable) {
+    SceneObject* o = Box("Button", canvasObj, {540, 960}, {300, 100});
+    o->AddComponent<Image>();
+    auto* button = o->AddComponent<Button>();
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    auto tap = [&] {
+        Send(PointerEventType::Down, {540, 960});
+        Send(PointerEventType::Up, {540, 960});
+    };
+    tap();
+    EXPECT_EQ(clicks, 1);
+    button->interactable = false;
+    tap();
+    EXPECT_EQ(clicks, 1);
+    button->interactable = true;
+    canvasObj->AddComponent<CanvasGroup>()->interactable = false;
+    tap();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiScene, DragInsideScrollViewScrollsAndCancelsTheButtonClick) {
+    SceneObject* view = Box("View", canvasObj, {540, 960}, {400, 400});
+    view->AddComponent<Image>();
+    view->AddComponent<RectMask2D>();
+    auto* scroll = view->AddComponent<ScrollRect>();
+    SceneObject* content = Box("Content", view, {0, 0}, {0, 1000});
+    auto* crt = content->GetComponent<RectTransform>();
+    crt->anchorMin = {0, 1};
+    crt->anchorMax = {1, 1};
+    crt->pivot = {0.5f, 1};
+    crt->sizeDelta = {0, 1000};
+    scroll->content = crt;
+    scroll->movementType = ScrollMovementType::Clamped;
+    scroll->inertia = false;  // the release would otherwise fling it further
+    SceneObject* item = Box("Item", content, {0, 400}, {300, 100});  // near the content top
+    item->AddComponent<Image>();
+    int clicks = 0;
+    item->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+    UiSystem::UpdateLayout();
+    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1);
+
+    glm::vec3 c[4];
+    item->GetComponent<RectTransform>()->GetWorldCorners(c);
+    glm::vec2 onItem = (glm::vec2(c[0]) + glm::vec2(c[2])) * 0.5f;
+    Send(PointerEventType::Down, onItem);
+    Send(PointerEventType::Move, onItem + glm::vec2(0, 150));
+    Send(PointerEventType::Up, onItem + glm::vec2(0, 150));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_NEAR(crt->anchoredPosition.y, 150, 1e-3f);
+    // 600 units hidden; 150 scrolled from the top.
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1 - 150.0f / 600, 1e-4f);
+}
+
+TEST_F(UiScene, ScrollNormalizedPositionMaths) {
+    SceneObject* view = Box("View", canvasObj, {540, 960}, {400, 400});
+    auto* scroll = view->AddComponent<ScrollRect>();
+    SceneObject* content = Box("Content", view, {0, 0}, {0, 1000});
+    auto* crt = content->GetComponent<RectTransform>();
+    crt->anchorMin = {0, 1};
+    crt->anchorMax = {1, 1};
+    crt->pivot = {0.5f, 1};
+    scroll->content = crt;
+    UiSystem::UpdateLayout();
+    struct Case {
+        float set, expectY, expectGet;
+    } cases[] = {{1, 0, 1}, {0, 600, 0}, {0.25f, 450, 0.25f}, {-3, 600, 0}, {7, 0, 1}};
+    for (auto& c : cases) {
+        scroll->SetVerticalNormalizedPosition(c.set);
+        EXPECT_NEAR(crt->anchoredPosition.y, c.expectY, 1e-3f) << c.set;
+        EXPECT_NEAR(scroll->verticalNormalizedPosition(), c.expectGet, 1e-4f) << c.set;
+    }
+    // Content shorter than the view cannot scroll.
+    crt->sizeDelta = {0, 100};
+    scroll->SetVerticalNormalizedPosition(0);
+    EXPECT_NEAR(crt->anchoredPosition.y, 0, 1e-3f);
+}
+
+TEST_F(UiScene, ElasticOverscrollSettlesBackAndInertiaDecays) {
+    SceneObject* view = Box("View", canvasObj, {540, 960}, {400, 400});
+    auto* scroll = view->AddComponent<ScrollRect>();
+    SceneObject* content = Box("Content", view, {0, 0}, {0, 1000});
+    auto* crt = content->GetComponent<RectTransform>();
+    crt->anchorMin = {0, 1};
+    crt->anchorMax = {1, 1};
+    crt->pivot = {0.5f, 1};
+    scroll->content = crt;
+    UiSystem::UpdateLayout();
+    crt->SetAnchoredPosition({0, -200});  // pulled down past the top
+    for (int i = 0; i < 120; ++i) scroll->Step(1.0f / 60);
+    EXPECT_NEAR(crt->anchoredPosition.y, 0, 0.05f);
+
+    crt->SetAnchoredPosition({0, 100});
+    scroll->velocity = {0, 500};
+    scroll->Step(1.0f / 60);
+    float moved = crt->anchoredPosition.y - 100;
+    EXPECT_GT(moved, 0);
+    EXPECT_LT(scroll->velocity.y, 500);
+    for (int i = 0; i < 600; ++i) scroll->Step(1.0f / 60);
+    EXPECT_EQ(scroll->velocity.y, 0);
+    EXPECT_LE(crt->anchoredPosition.y, 600.05f);
+}
+
+TEST_F(UiScene, TransformMovesShowInAnchoredPosition) {
+    SceneObject* o = Box("Thing", canvasObj, {100, 100}, {50, 50});
+    auto* rt = o->GetComponent<RectTransform>();
+    UiSystem::UpdateLayout();
+    EXPECT_EQ(glm::vec2(o->transform().position()), glm::vec2(100, 100));
+    o->transform().SetPosition({300, 400, 0});  // e.g. a joystick base jumping under the finger
+    UiSystem::UpdateLayout();
+    EXPECT_EQ(rt->anchoredPosition, glm::vec2(300 - 540, 400 - 960));
+    EXPECT_EQ(glm::vec2(o->transform().position()), glm::vec2(300, 400));
+}
+
+TEST_F(UiScene, VerticalLayoutStacksChildrenAndFitterSizesContent) {
+    SceneObject* list = Box("List", canvasObj, {540, 960}, {300, 0});
+    auto* g = list->AddComponent<VerticalLayoutGroup>();
+    g->padding = {10, 10, 5, 5};
+    g->spacing = 4;
+    list->AddComponent<ContentSizeFitter>();
+    for (int i = 0; i < 3; ++i) Box("Row", list, {0, 0}, {10, 20.0f + float(i) * 10});
+    UiSystem::UpdateLayout();
+    EXPECT_FLOAT_EQ(list->GetComponent<RectTransform>()->size().y, 5 + 20 + 4 + 30 + 4 + 40 + 5);
+    auto* second = list->transform().GetChild(1)->sceneObject().GetComponent<RectTransform>();
+    EXPECT_EQ(second->size(), glm::vec2(280, 30));
+    EXPECT_EQ(second->anchoredPosition, glm::vec2(10 + 140, -(5 + 20 + 4 + 15)));
+}
+
+TEST_F(UiScene, FilledImageDrawsItsShare) {
+    SceneObject* o = Box("Bar", canvasObj, {540, 960}, {200, 20});
+    auto* img = o->AddComponent<Image>();
+    img->type = ImageType::Filled;
+    struct Case {
+        float amount;
+        int origin;
+        float x, w;
+    } cases[] = {{0.25f, 0, -100, 50}, {0.25f, 1, 50, 50}, {1.5f, 0, -100, 200}, {-1, 0, -100, 0}};
+    for (auto& c : cases) {
+        img->fillAmount = c.amount;
+        img->fillOrigin = c.origin;
+        Rect r;
+        glm::vec4 uv;
+        img->DrawnArea(r, uv);
+        EXPECT_FLOAT_EQ(r.x, c.x) << c.amount;
+        EXPECT_FLOAT_EQ(r.width, c.w) << c.amount;
+    }
+    RenderList list;
+    img->fillAmount = 0;
+    UiSystem::Draw(list);
+    EXPECT_TRUE(list.uiCommands().empty());  // an empty bar draws nothing
+}
+
+}  // namespace
