@@ -20,6 +20,8 @@ void UiEvent::RemoveListener(int id) {
 
 void UiEvent::Invoke() {
     // A copy, so listeners may add or remove listeners while being called.
+    auto calls = this->calls;
+    for (auto& c : calls) c.Invoke();
     auto snapshot = listeners_;
     for (auto& [id, f] : snapshot)
         if (f) f();

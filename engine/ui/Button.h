@@ -3,13 +3,17 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/io/SceneCall.h"
 #include "engine/ui/EventSystem.h"
 
 namespace engine {
 
-// A list of no-argument listeners, called in the order added.
+// A list of no-argument listeners: the calls bound in the scene file first, then those added in
+// code, in the order added.
 class UiEvent {
 public:
+    std::vector<SceneCall> calls;
+
     int AddListener(std::function<void()> f);
     void RemoveListener(int id);
     void RemoveAllListeners() { listeners_.clear(); }
@@ -30,6 +34,12 @@ public:
 
     bool IsInteractable() const;
     void OnPointerClick(PointerEventData& e) override;
+};
+
+// In scene files an event is the array of its calls: "onClick": [{"target": ..., "method": ...}].
+template <>
+struct FieldCodec<UiEvent> {
+    static void Read(const nlohmann::json& v, UiEvent& out, LoadContext& ctx) { FieldCodec<std::vector<SceneCall>>::Read(v, out.calls, ctx); }
 };
 
 }  // namespace engine

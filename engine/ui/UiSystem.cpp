@@ -181,7 +181,7 @@ void RegisterUiTypes() {
         .Field("bold", &Text::bold)
         .Field("lineSpacing", &Text::lineSpacing)
         .Field("horizontalOverflow", &Text::horizontalOverflow);
-    RegisterComponent<Button>("Button").Field("interactable", &Button::interactable);
+    RegisterComponent<Button>("Button").Field("interactable", &Button::interactable).Field("onClick", &Button::onClick);
     RegisterComponent<ScrollRect>("ScrollRect")
         .Field("content", &ScrollRect::content)
         .Field("viewport", &ScrollRect::viewport)

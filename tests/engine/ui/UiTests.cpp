@@ -6,6 +6,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
+#include "engine/io/Registry.h"
+#include "engine/io/SceneLoader.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
@@ -250,6 +252,32 @@ TEST_F(UiScene, ButtonClicksOnlyWhenInteractable) {
     canvasObj->AddComponent<CanvasGroup>()->interactable = false;
     tap();
     EXPECT_EQ(clicks, 1);
+}
+
+struct Counter : Component {
+    int hits = 0;
+    void Hit() { ++hits; }
+};
+
+TEST_F(UiScene, SceneBoundClickCallsRunFirstAndBadMethodsFailTheLoad) {
+    RegisterUiTypes();
+    RegisterComponent<Counter>("Counter").Method("Hit", &Counter::Hit);
+    SceneObject* o = BuildObject(nlohmann::json::parse(R"({"name": "Btn", "components": [
+        {"type": "RectTransform", "sizeDelta": [300, 100]}, {"type": "Image"}, {"type": "Counter"},
+        {"type": "Button", "onClick": [{"target": {"ref": "self", "component": "Counter"}, "method": "Hit"}]}],
+        "id": "self"})"), "btn.json", &canvasObj->transform());
+    ASSERT_NE(o, nullptr);
+    std::vector<int> order;
+    auto* counter = o->GetComponent<Counter>();
+    o->GetComponent<Button>()->onClick.AddListener([&] { order.push_back(counter->hits); });
+    Send(PointerEventType::Down, {540, 960});
+    Send(PointerEventType::Up, {540, 960});
+    EXPECT_EQ(counter->hits, 1);
+    EXPECT_EQ(order, (std::vector<int>{1}));  // the scene's call ran before the code listener
+    EXPECT_THROW(BuildObject(nlohmann::json::parse(R"({"id": "x", "components": [{"type": "Counter"},
+        {"type": "Button", "onClick": [{"target": {"ref": "x", "component": "Counter"}, "method": "Miss"}]}]})"),
+                             "bad.json", nullptr),
+                 LoadError);
 }
 
 TEST_F(UiScene, DragInsideScrollViewScrollsAndCancelsTheButtonClick) {
