@@ -1,5 +1,6 @@
 #include "engine/io/SceneLoader.h"
 
+#include <filesystem>
 #include <map>
 
 #include "engine/core/Engine.h"
@@ -211,7 +212,14 @@ SceneObject* BuildTree(const json& body, LoadContext& ctx, Transform* parent, co
     return root;
 }
 
-std::string TemplatePath(const std::string& name) { return Application::dataPath() + "/templates/" + name + ".json"; }
+// Templates live in templates/; level templates in levels/.
+std::string TemplatePath(const std::string& name) {
+    std::string path = Application::dataPath() + "/templates/" + name + ".json";
+    if (std::string level = Application::dataPath() + "/levels/" + name + ".json"; !std::filesystem::exists(path) &&
+                                                                                     std::filesystem::exists(level))
+        return level;
+    return path;
+}
 
 }  // namespace
 

@@ -25,7 +25,8 @@ public:
     nlohmann::json root;
 };
 
-// Loads (and caches) assets/templates/<name>.json; throws LoadError when missing or invalid.
+// Loads (and caches) assets/templates/<name>.json (or assets/levels/<name>.json); throws LoadError
+// when missing or invalid.
 std::shared_ptr<const Template> LoadTemplate(const std::string& name);
 void ClearTemplateCache();
 
