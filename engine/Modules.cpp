@@ -1,7 +1,10 @@
 #include "engine/Modules.h"
 
+#include "engine/anim/Animation.h"
 #include "engine/input/Input.h"
 #include "engine/io/SceneLoader.h"
+#include "engine/nav/Navigation.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
 
@@ -14,6 +17,12 @@ void InstallEngineModules(Engine& engine) {
     RegisterUiTypes();
     UiSystem::Install(engine);  // after Input: the event system reads its frame events
     InstallSceneFiles();
+    RegisterPhysicsTypes();
+    Physics::Install(engine);
+    RegisterNavTypes();
+    Navigation::Install(engine);
+    RegisterAnimTypes();
+    Animation::Install(engine);
 }
 
 }  // namespace engine

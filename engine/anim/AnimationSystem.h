@@ -1,0 +1,29 @@
+#pragma once
+// Internal: the live animators and particle systems, advanced once per frame after LateUpdate.
+#include <vector>
+
+namespace engine {
+
+class Animator;
+class ParticleSystem;
+
+class AnimationSystem {
+public:
+    static AnimationSystem& Get();
+    void Add(Animator& a);
+    void Remove(Animator& a);
+    void Add(ParticleSystem& p);
+    void Remove(ParticleSystem& p);
+    void Step(float dt);
+
+private:
+    // Swap-remove lists; each item keeps its slot.
+    template <class T>
+    static void Insert(std::vector<T*>& list, T& item);
+    template <class T>
+    static void Erase(std::vector<T*>& list, T& item);
+    std::vector<Animator*> animators_;
+    std::vector<ParticleSystem*> particles_;
+};
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#include "engine/anim/Animator.h"
+
+#include <algorithm>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+namespace {
+const std::string kNoState;
+}
+
+void Animator::Awake() { EnsureController(); }
+void Animator::OnEnable() { AnimationSystem::Get().Add(*this); }
+void Animator::OnDisable() { AnimationSystem::Get().Remove(*this); }
+Animator::~Animator() { AnimationSystem::Get().Remove(*this); }
+
+void Animator::EnsureController() {
+    if (!controller) controller = AnimatorController::StickFigure();
+    if (!runtimeAnimatorController) runtimeAnimatorController = controller;
+    if (boundTo_ == runtimeAnimatorController.get()) return;
+    // Parameters come from the state machine; values survive a swap to an override layer.
+    std::vector<std::pair<std::string, bool>> old = std::move(params_);
+    params_.clear();
+    for (const auto& s : runtimeAnimatorController->controller().states) {
+        bool v = false;
+        for (auto& [n, value] : old)
+            if (n == s.parameter) v = value;
+        params_.emplace_back(s.parameter, v);
+    }
+    boundTo_ = runtimeAnimatorController.get();
+    resolvedVersion_ = 0;
+}
+
+void Animator::SetBool(const std::string& parameter, bool value) {
+    EnsureController();
+    for (auto& [n, v] : params_)
+        if (n == parameter) {
+            v = value;
+            return;
+        }
+    Log::Warning("Animator on \"" + sceneObject().name + "\": parameter \"" + parameter + "\" does not exist");
+}
+
+bool Animator::GetBool(const std::string& parameter) const {
+    for (auto& [n, v] : params_)
+        if (n == parameter) return v;
+    return false;
+}
+
+const std::string& Animator::currentStateName() const {
+    if (state_ < 0 || !runtimeAnimatorController) return kNoState;
+    const auto& states = runtimeAnimatorController->controller().states;
+    return state_ < int(states.size()) ? states[size_t(state_)].name : kNoState;
+}
+
+void Animator::Enter(int state, bool fade) {
+    if (fade) {
+        fadeFrom_ = pose_;
+        fadeTotal_ = fadeLeft_ = runtimeAnimatorController->controller().transitionDuration;
+    }
+    state_ = state;
+    time_ = 0;
+    const auto& s = runtimeAnimatorController->controller().states[size_t(state)];
+    clip_ = runtimeAnimatorController->ResolveClip(s.clipName);
+    resolvedVersion_ = runtimeAnimatorController->version();
+}
+
+void Animator::Tick(float dt) {
+    EnsureController();
+    const auto& states = runtimeAnimatorController->controller().states;
+    if (states.empty()) return;
+    int want = state_ < 0 || state_ >= int(states.size()) ? 0 : state_;
+    if (!params_[size_t(want)].second)
+        for (size_t i = 0; i < states.size(); ++i)
+            if (params_[i].second) {
+                want = int(i);
+                break;
+            }
+    if (want != state_) Enter(want, state_ >= 0);
+    else if (runtimeAnimatorController->version() != resolvedVersion_) {
+        // The override layer swapped this state's clip: cross-fade into the new one.
+        auto clip = runtimeAnimatorController->ResolveClip(states[size_t(state_)].clipName);
+        resolvedVersion_ = runtimeAnimatorController->version();
+        if (clip != clip_) Enter(state_, true);
+    }
+    float step = dt * speed;
+    time_ += step;
+    pose_ = clip_ ? clip_->Sample(time_) : StickPose{};
+    if (fadeLeft_ > 0) {
+        fadeLeft_ = std::max(0.0f, fadeLeft_ - step);
+        float w = fadeTotal_ > 0 ? 1 - fadeLeft_ / fadeTotal_ : 1;
+        pose_ = StickPose::Lerp(fadeFrom_, pose_, w);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,298 @@
+#include "engine/nav/NavMesh.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <DetourTileCache.h>
+#include <DetourTileCacheBuilder.h>
+#include <Recast.h>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr int kLayersPerTile = 4;
+constexpr unsigned short kWalkFlag = 1;
+
+// Tile layers are small and built once; storing them raw avoids carrying a compressor.
+struct RawCompressor : dtTileCacheCompressor {
+    int maxCompressedSize(const int bufferSize) override { return bufferSize; }
+    dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed, const int,
+                      int* compressedSize) override {
+        std::memcpy(compressed, buffer, size_t(bufferSize));
+        *compressedSize = bufferSize;
+        return DT_SUCCESS;
+    }
+    dtStatus decompress(const unsigned char* compressed, const int compressedSize, unsigned char* buffer,
+                        const int maxBufferSize, int* bufferSize) override {
+        if (compressedSize > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+        std::memcpy(buffer, compressed, size_t(compressedSize));
+        *bufferSize = compressedSize;
+        return DT_SUCCESS;
+    }
+};
+
+struct WalkableFlags : dtTileCacheMeshProcess {
+    void process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) override {
+        for (int i = 0; i < params->polyCount; ++i) polyFlags[i] = polyAreas[i] == DT_TILECACHE_WALKABLE_AREA ? kWalkFlag : 0;
+    }
+};
+
+struct Geometry {
+    std::vector<float> verts;
+    std::vector<int> tris;
+    std::vector<unsigned char> areas;
+    float bmin[3], bmax[3];
+};
+
+void AddBox(Geometry& g, const NavBox& box, bool walkable, float slope) {
+    int base = int(g.verts.size() / 3);
+    glm::vec3 h = glm::abs(box.size) * 0.5f;
+    for (int i = 0; i < 8; ++i) {
+        glm::vec3 local((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
+        glm::vec3 p = box.center + box.rotation * local;
+        for (int k = 0; k < 3; ++k) {
+            g.verts.push_back(p[k]);
+            g.bmin[k] = std::min(g.bmin[k], p[k]);
+            g.bmax[k] = std::max(g.bmax[k], p[k]);
+        }
+    }
+    // Faces wound so that Recast sees the top (+y) as facing up.
+    static const int faces[12][3] = {{2, 6, 7}, {2, 7, 3}, {0, 1, 5}, {0, 5, 4}, {0, 2, 3}, {0, 3, 1},
+                                     {4, 5, 7}, {4, 7, 6}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
+    size_t firstTri = g.tris.size() / 3;
+    for (auto& f : faces)
+        for (int k = 0; k < 3; ++k) g.tris.push_back(base + f[k]);
+    g.areas.resize(g.tris.size() / 3, RC_NULL_AREA);
+    if (walkable)
+        rcMarkWalkableTriangles(nullptr, slope, g.verts.data(), int(g.verts.size() / 3), g.tris.data() + firstTri * 3, 12,
+                                g.areas.data() + firstTri);
+}
+
+}  // namespace
+
+struct NavMesh::Processors {
+    dtTileCacheAlloc alloc;
+    RawCompressor compressor;
+    WalkableFlags flags;
+};
+
+NavMesh::NavMesh() = default;
+
+NavMesh::~NavMesh() {
+    dtFreeCrowd(crowd_);
+    dtFreeNavMeshQuery(query_);
+    dtFreeTileCache(cache_);
+    dtFreeNavMesh(nav_);
+}
+
+std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshBuildInput& input, const NavMeshBuildSettings& s) {
+    auto started = std::chrono::steady_clock::now();
+    if (input.floors.empty()) {
+        Log::Error("NavMesh: no floor to build on");
+        return nullptr;
+    }
+    if (!(s.cellSize > 0) || !(s.cellHeight > 0) || s.tileSize < 8) {
+        Log::Error("NavMesh: cellSize and cellHeight must be positive and tileSize at least 8");
+        return nullptr;
+    }
+    Geometry g;
+    for (int k = 0; k < 3; ++k) {
+        g.bmin[k] = 1e30f;
+        g.bmax[k] = -1e30f;
+    }
+    for (const NavBox& b : input.floors) AddBox(g, b, true, s.agentMaxSlope);
+    for (const NavBox& b : input.obstacles) AddBox(g, b, false, s.agentMaxSlope);
+    g.bmax[1] += s.agentHeight;  // headroom above the highest floor
+
+    rcConfig cfg{};
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.agentMaxSlope;
+    cfg.walkableHeight = int(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = int(std::floor(s.agentMaxClimb / cfg.ch));
+    cfg.walkableRadius = int(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = int(12 / cfg.cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8 * 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = 6;
+    cfg.tileSize = s.tileSize;
+    cfg.borderSize = cfg.walkableRadius + 3;
+    cfg.width = cfg.tileSize + cfg.borderSize * 2;
+    cfg.height = cfg.tileSize + cfg.borderSize * 2;
+    rcVcopy(cfg.bmin, g.bmin);
+    rcVcopy(cfg.bmax, g.bmax);
+    int gw = 0, gh = 0;
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &gw, &gh);
+    const int tw = (gw + s.tileSize - 1) / s.tileSize;
+    const int th = (gh + s.tileSize - 1) / s.tileSize;
+
+    std::unique_ptr<NavMesh> mesh(new NavMesh());
+    mesh->settings_ = s;
+    mesh->procs_ = std::make_unique<Processors>();
+    mesh->filter_ = std::make_unique<dtQueryFilter>();
+    mesh->filter_->setIncludeFlags(kWalkFlag);
+
+    dtTileCacheParams tcp{};
+    rcVcopy(tcp.orig, cfg.bmin);
+    tcp.cs = cfg.cs;
+    tcp.ch = cfg.ch;
+    tcp.width = s.tileSize;
+    tcp.height = s.tileSize;
+    tcp.walkableHeight = s.agentHeight;
+    tcp.walkableRadius = s.agentRadius;
+    tcp.walkableClimb = s.agentMaxClimb;
+    tcp.maxSimplificationError = cfg.maxSimplificationError;
+    tcp.maxTiles = tw * th * kLayersPerTile;
+    tcp.maxObstacles = std::max(1, s.maxObstacles);
+    mesh->cache_ = dtAllocTileCache();
+    if (dtStatusFailed(mesh->cache_->init(&tcp, &mesh->procs_->alloc, &mesh->procs_->compressor, &mesh->procs_->flags))) {
+        Log::Error("NavMesh: tile cache refused its parameters");
+        return nullptr;
+    }
+
+    // 32-bit poly refs: tile and poly bits share 22 bits, the rest is the salt.
+    int tileBits = 1;
+    while ((1 << tileBits) < tw * th * kLayersPerTile) ++tileBits;
+    if (tileBits > 14) {
+        Log::Error("NavMesh: too many tiles (" + std::to_string(tw * th) + "); raise cellSize or tileSize");
+        return nullptr;
+    }
+    dtNavMeshParams np{};
+    rcVcopy(np.orig, cfg.bmin);
+    np.tileWidth = float(s.tileSize) * cfg.cs;
+    np.tileHeight = float(s.tileSize) * cfg.cs;
+    np.maxTiles = 1 << tileBits;
+    np.maxPolys = 1 << (22 - tileBits);
+    mesh->nav_ = dtAllocNavMesh();
+    if (dtStatusFailed(mesh->nav_->init(&np))) {
+        Log::Error("NavMesh: Detour refused the mesh parameters");
+        return nullptr;
+    }
+
+    rcContext ctx(false);
+    const int ntris = int(g.tris.size() / 3);
+    const int nverts = int(g.verts.size() / 3);
+    for (int ty = 0; ty < th; ++ty)
+        for (int tx = 0; tx < tw; ++tx) {
+            float tbmin[3], tbmax[3];
+            tbmin[0] = cfg.bmin[0] + float(tx * s.tileSize - cfg.borderSize) * cfg.cs;
+            tbmin[1] = cfg.bmin[1];
+            tbmin[2] = cfg.bmin[2] + float(ty * s.tileSize - cfg.borderSize) * cfg.cs;
+            tbmax[0] = cfg.bmin[0] + float((tx + 1) * s.tileSize + cfg.borderSize) * cfg.cs;
+            tbmax[1] = cfg.bmax[1];
+            tbmax[2] = cfg.bmin[2] + float((ty + 1) * s.tileSize + cfg.borderSize) * cfg.cs;
+
+            rcHeightfield* hf = rcAllocHeightfield();
+            rcCompactHeightfield* chf = rcAllocCompactHeightfield();
+            rcHeightfieldLayerSet* lset = rcAllocHeightfieldLayerSet();
+            bool ok = rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, tbmin, tbmax, cfg.cs, cfg.ch) &&
+                      rcRasterizeTriangles(&ctx, g.verts.data(), nverts, g.tris.data(), g.areas.data(), ntris, *hf,
+                                           cfg.walkableClimb);
+            if (ok) {
+                rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
+                rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
+                rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
+                ok = rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf) &&
+                     rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) &&
+                     rcBuildHeightfieldLayers(&ctx, *chf, cfg.borderSize, cfg.walkableHeight, *lset);
+            }
+            for (int i = 0; ok && i < std::min(lset->nlayers, kLayersPerTile); ++i) {
+                const rcHeightfieldLayer& layer = lset->layers[i];
+                dtTileCacheLayerHeader header{};
+                header.magic = DT_TILECACHE_MAGIC;
+                header.version = DT_TILECACHE_VERSION;
+                header.tx = tx;
+                header.ty = ty;
+                header.tlayer = i;
+                dtVcopy(header.bmin, layer.bmin);
+                dtVcopy(header.bmax, layer.bmax);
+                header.width = (unsigned char)layer.width;
+                header.height = (unsigned char)layer.height;
+                header.minx = (unsigned char)layer.minx;
+                header.maxx = (unsigned char)layer.maxx;
+                header.miny = (unsigned char)layer.miny;
+                header.maxy = (unsigned char)layer.maxy;
+                header.hmin = (unsigned short)layer.hmin;
+                header.hmax = (unsigned short)layer.hmax;
+                unsigned char* data = nullptr;
+                int size = 0;
+                if (dtStatusFailed(dtBuildTileCacheLayer(&mesh->procs_->compressor, &header, layer.heights, layer.areas,
+                                                         layer.cons, &data, &size)) ||
+                    dtStatusFailed(mesh->cache_->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+                    dtFree(data);
+                    ok = false;
+                }
+            }
+            rcFreeHeightfieldLayerSet(lset);
+            rcFreeCompactHeightfield(chf);
+            rcFreeHeightField(hf);
+            if (!ok) {
+                Log::Error("NavMesh: building tile " + std::to_string(tx) + "," + std::to_string(ty) + " failed");
+                return nullptr;
+            }
+        }
+    for (int ty = 0; ty < th; ++ty)
+        for (int tx = 0; tx < tw; ++tx) mesh->cache_->buildNavMeshTilesAt(tx, ty, mesh->nav_);
+
+    mesh->query_ = dtAllocNavMeshQuery();
+    mesh->crowd_ = dtAllocCrowd();
+    if (dtStatusFailed(mesh->query_->init(mesh->nav_, 4096)) ||
+        !mesh->crowd_->init(std::max(1, s.maxCrowdAgents), s.maxCrowdAgentRadius, mesh->nav_)) {
+        Log::Error("NavMesh: query or crowd could not be created");
+        return nullptr;
+    }
+    mesh->crowd_->getEditableFilter(0)->setIncludeFlags(kWalkFlag);
+    // Avoidance presets Low..High in slots 0..3 (the ObstacleAvoidance enum minus one).
+    const unsigned char presets[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+    for (int i = 0; i < 4; ++i) {
+        dtObstacleAvoidanceParams p = *mesh->crowd_->getObstacleAvoidanceParams(i);
+        p.velBias = 0.5f;
+        p.adaptiveDivs = presets[i][0];
+        p.adaptiveRings = presets[i][1];
+        p.adaptiveDepth = presets[i][2];
+        mesh->crowd_->setObstacleAvoidanceParams(i, &p);
+    }
+    mesh->buildMs_ = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - started).count();
+    return mesh;
+}
+
+bool NavMesh::SamplePosition(const glm::vec3& p, glm::vec3& onMesh, float maxDistance) const {
+    if (!query_ || !(maxDistance >= 0)) return false;
+    const float ext[3] = {maxDistance, maxDistance, maxDistance};
+    dtPolyRef ref = 0;
+    float pt[3];
+    if (dtStatusFailed(query_->findNearestPoly(&p.x, ext, filter_.get(), &ref, pt)) || !ref) return false;
+    glm::vec3 q(pt[0], pt[1], pt[2]);
+    if (glm::length(q - p) > maxDistance) return false;
+    onMesh = q;
+    return true;
+}
+
+int NavMesh::tileCount() const {
+    int n = 0;
+    const dtNavMesh* nav = nav_;
+    for (int i = 0; i < nav->getMaxTiles(); ++i)
+        if (nav->getTile(i)->header) ++n;
+    return n;
+}
+
+int NavMesh::polyCount() const {
+    int n = 0;
+    const dtNavMesh* nav = nav_;
+    for (int i = 0; i < nav->getMaxTiles(); ++i)
+        if (const dtMeshTile* t = nav->getTile(i); t->header) n += t->header->polyCount;
+    return n;
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+// A tiled navigation mesh built by Recast, carved at run time through DetourTileCache.
+#include <memory>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+class dtNavMesh;
+class dtNavMeshQuery;
+class dtTileCache;
+class dtCrowd;
+class dtQueryFilter;
+
+namespace engine {
+
+struct NavMeshBuildSettings {
+    float cellSize = 0.5f;    // horizontal voxel; 0.5 builds a 200x200 arena in a few ms
+    float cellHeight = 0.2f;
+    float agentRadius = 0.5f;  // walls and obstacles are eroded by this much
+    float agentHeight = 2.0f;
+    float agentMaxClimb = 0.6f;
+    float agentMaxSlope = 45;  // degrees
+    int tileSize = 48;         // cells per tile edge
+    int maxObstacles = 256;    // carving obstacles alive at once
+    int maxCrowdAgents = 1024;
+    float maxCrowdAgentRadius = 2;
+};
+
+// An oriented box (rotation about y only is honoured for carving obstacles).
+struct NavBox {
+    glm::vec3 center{0};
+    glm::vec3 size{1};
+    glm::quat rotation{1, 0, 0, 0};
+};
+
+// Walkable floors (their upward faces) and solid obstacles (never walkable) in world space.
+struct NavMeshBuildInput {
+    std::vector<NavBox> floors;
+    std::vector<NavBox> obstacles;
+};
+
+class NavMesh {
+public:
+    ~NavMesh();
+
+    // Runs Recast over the boxes; null (and an error logged) when there is nothing walkable or
+    // Detour refuses the parameters.
+    static std::unique_ptr<NavMesh> Build(const NavMeshBuildInput& input, const NavMeshBuildSettings& settings = {});
+
+    // The nearest point on the mesh within maxDistance (horizontally and vertically); false when none.
+    bool SamplePosition(const glm::vec3& p, glm::vec3& onMesh, float maxDistance) const;
+
+    const NavMeshBuildSettings& settings() const { return settings_; }
+    float buildMilliseconds() const { return buildMs_; }
+    int tileCount() const;
+    int polyCount() const;
+
+    // Detour objects, for the engine's nav code and benchmarks.
+    dtNavMesh* navMesh() const { return nav_; }
+    dtNavMeshQuery* query() const { return query_; }
+    dtTileCache* tileCache() const { return cache_; }
+    dtCrowd* crowd() const { return crowd_; }
+    const dtQueryFilter& filter() const { return *filter_; }
+
+private:
+    NavMesh();
+    struct Processors;
+    NavMeshBuildSettings settings_;
+    dtNavMesh* nav_ = nullptr;
+    dtNavMeshQuery* query_ = nullptr;
+    dtTileCache* cache_ = nullptr;
+    dtCrowd* crowd_ = nullptr;
+    std::unique_ptr<dtQueryFilter> filter_;
+    std::unique_ptr<Processors> procs_;
+    float buildMs_ = 0;
+};
+
+}  // namespace engine

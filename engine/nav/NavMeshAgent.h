@@ -1,0 +1,83 @@
+#pragma once
+#include <cstdint>
+#include <limits>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+// How an agent moves. Crowd: a full DetourCrowd agent (path finding, corridor, avoidance).
+// Light: steers straight at its destination, slides along the mesh edges, and keeps apart from
+// nearby round colliders; for units that only walk to points just left by the unit in front.
+enum class NavMotionQuality : uint8_t { Crowd, Light };
+enum class ObstacleAvoidance : uint8_t { None, Low, Medium, Good, High };
+
+// Walks its object over the nav mesh. Each navigation step writes the object's position and
+// heading; moving the object from code places the agent there (as Warp does).
+class NavMeshAgent : public Component {
+public:
+    static constexpr float Infinity = std::numeric_limits<float>::infinity();
+
+    float speed = 3.5f;
+    float acceleration = 8;
+    float angularSpeed = 120;  // degrees per second
+    float radius = 0.5f;
+    float height = 2;
+    float stoppingDistance = 0;
+    bool autoBraking = true;  // slow down so as to stop stoppingDistance short
+    bool updateRotation = true;
+    ObstacleAvoidance obstacleAvoidance = ObstacleAvoidance::Low;  // crowd agents only
+    NavMotionQuality quality = NavMotionQuality::Crowd;            // may change at run time
+
+    // Heads for the nearest mesh point to target; false when no mesh point is near it.
+    bool SetDestination(const glm::vec3& target);
+    // The point the agent heads for (on the mesh), or its last requested target.
+    glm::vec3 destination() const { return destination_; }
+    void ResetPath();
+
+    bool isStopped() const { return stopped_; }
+    // A stopped agent brakes to a halt and keeps its path.
+    void SetIsStopped(bool stopped);
+
+    // A path is being computed (crowd agents: from SetDestination until the path search ends).
+    bool pathPending() const;
+    // A path to the destination exists (it stays after arrival until ResetPath or a new target).
+    bool hasPath() const;
+    // Along the path to its end; Infinity while pending or without a path.
+    float remainingDistance() const;
+    glm::vec3 velocity() const { return velocity_; }
+    bool isOnNavMesh() const { return placed_; }
+
+    // Moves the agent to the mesh point nearest p at once, dropping its path.
+    bool Warp(const glm::vec3& p);
+
+    void OnEnable() override;
+    // Leaves the crowd and drops the path.
+    void OnDisable() override;
+    ~NavMeshAgent() override;
+
+private:
+    friend class NavWorld;
+    enum class PathState : uint8_t { None, Pending, Valid, Failed };
+
+    PathState path_ = PathState::None;
+    bool stopped_ = false;
+    bool arrived_ = false;  // within stoppingDistance: braking to rest
+    bool placed_ = false;
+    bool registered_ = false;
+    NavMotionQuality placedQuality_ = NavMotionQuality::Crowd;
+    int crowdIndex_ = -1;
+    int worldIndex_ = -1;
+    uint32_t polyRef_ = 0;  // light movers
+    glm::vec3 position_{0};
+    glm::vec3 lastWritten_{0};
+    glm::vec3 destination_{0};
+    glm::vec3 velocity_{0};
+    float remaining_ = Infinity;
+    float yaw_ = 0;  // heading in radians about +y, 0 facing +z
+    float appliedParams_[7] = {};  // crowd parameters last pushed to Detour
+};
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#include "engine/physics/Collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/mat4x4.hpp>
+
+#include "engine/core/Transform.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+namespace {
+
+struct Frame {
+    glm::vec3 origin;
+    glm::vec3 axis[3];  // unit
+    float scale[3];
+};
+
+Frame FrameOf(const Transform& t, const glm::vec3& localCenter) {
+    const glm::mat4& m = t.localToWorldMatrix();
+    Frame f;
+    f.origin = glm::vec3(m * glm::vec4(localCenter, 1));
+    for (int i = 0; i < 3; ++i) {
+        glm::vec3 col(m[i]);
+        f.scale[i] = glm::length(col);
+        f.axis[i] = f.scale[i] > 1e-12f ? col / f.scale[i] : glm::vec3(i == 0, i == 1, i == 2);
+    }
+    return f;
+}
+
+Aabb SegmentBounds(const glm::vec3& a, const glm::vec3& b, float r) {
+    return {glm::min(a, b) - glm::vec3(r), glm::max(a, b) + glm::vec3(r)};
+}
+
+}  // namespace
+
+Collider::~Collider() { PhysicsWorld::Get().Remove(*this); }
+void Collider::OnEnable() { PhysicsWorld::Get().Add(*this); }
+void Collider::OnDisable() { PhysicsWorld::Get().Remove(*this); }
+
+WorldShape SphereCollider::ComputeWorldShape() const {
+    Frame f = FrameOf(transform(), center);
+    WorldShape s;
+    s.type = ShapeType::Sphere;
+    s.a = s.b = f.origin;
+    s.radius = std::fabs(radius) * std::max({f.scale[0], f.scale[1], f.scale[2]});
+    s.bounds = SegmentBounds(s.a, s.a, s.radius);
+    return s;
+}
+
+WorldShape CapsuleCollider::ComputeWorldShape() const {
+    Frame f = FrameOf(transform(), center);
+    int d = std::clamp(direction, 0, 2);
+    float across = std::max(f.scale[(d + 1) % 3], f.scale[(d + 2) % 3]);
+    WorldShape s;
+    s.type = ShapeType::Capsule;
+    s.radius = std::fabs(radius) * across;
+    float halfSegment = std::max(0.0f, std::fabs(height) * f.scale[d] * 0.5f - s.radius);
+    s.a = f.origin - f.axis[d] * halfSegment;
+    s.b = f.origin + f.axis[d] * halfSegment;
+    s.bounds = SegmentBounds(s.a, s.b, s.radius);
+    return s;
+}
+
+WorldShape BoxCollider::ComputeWorldShape() const {
+    Frame f = FrameOf(transform(), center);
+    WorldShape s;
+    s.type = ShapeType::Box;
+    s.a = s.b = f.origin;
+    glm::vec3 reach(0);
+    for (int i = 0; i < 3; ++i) {
+        s.axes[i] = f.axis[i];
+        s.half[i] = std::fabs(size[i]) * 0.5f * f.scale[i];
+        reach += glm::abs(f.axis[i]) * s.half[i];
+    }
+    s.bounds = {f.origin - reach, f.origin + reach};
+    return s;
+}
+
+}  // namespace engine

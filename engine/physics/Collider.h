@@ -1,0 +1,77 @@
+#pragma once
+#include <cstdint>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+// Axis-aligned box in world space.
+struct Aabb {
+    glm::vec3 min{0};
+    glm::vec3 max{0};
+    bool Overlaps(const Aabb& o) const {
+        return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y && min.z <= o.max.z &&
+               max.z >= o.min.z;
+    }
+};
+
+enum class ShapeType : uint8_t { Sphere, Capsule, Box };
+
+// A collider's shape placed in the world (scale and rotation applied).
+struct WorldShape {
+    ShapeType type = ShapeType::Sphere;
+    glm::vec3 a{0};        // sphere and box centre; capsule segment start
+    glm::vec3 b{0};        // capsule segment end
+    float radius = 0;      // sphere and capsule
+    glm::vec3 axes[3]{};   // box: unit axes
+    glm::vec3 half{0};     // box: half extents along axes
+    Aabb bounds;
+};
+
+// Base of the three collider shapes. A collider takes part in contacts and queries while it is
+// live (enabled and its object active in hierarchy). Its layer is its object's layer.
+class Collider : public Component {
+public:
+    ~Collider() override;
+
+    glm::vec3 center{0};  // in the object's local space
+    bool isTrigger = false;
+
+    // The shape as of the current transform.
+    virtual WorldShape ComputeWorldShape() const = 0;
+    Aabb bounds() const { return ComputeWorldShape().bounds; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class PhysicsWorld;
+    int worldIndex_ = -1;  // slot in the world's live list, -1 when not live
+    int proxyIndex_ = -1;  // slot in the last built grid, -1 when not in it
+    uint32_t serial_ = 0;  // new on every enable, so a re-enabled collider makes new pairs
+};
+
+class SphereCollider : public Collider {
+public:
+    float radius = 0.5f;
+    WorldShape ComputeWorldShape() const override;
+};
+
+// A segment with a radius; height is the total length including both caps.
+class CapsuleCollider : public Collider {
+public:
+    float radius = 0.5f;
+    float height = 2;
+    int direction = 1;  // local axis: 0 x, 1 y, 2 z
+    WorldShape ComputeWorldShape() const override;
+};
+
+class BoxCollider : public Collider {
+public:
+    glm::vec3 size{1};
+    WorldShape ComputeWorldShape() const override;
+};
+
+}  // namespace engine

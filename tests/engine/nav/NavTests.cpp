@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <DetourCrowd.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshObstacle.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/Navigation.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+// Mesh heights sit up to a cell height above the floor; compare on the ground plane.
+float Flat(const glm::vec3& d) { return glm::length(glm::vec2(d.x, d.z)); }
+
+// A 60x60 floor split along z = 0 by a wall with two gaps: a near one at x in [-3, 3] and a far
+// one at x in [21, 27].
+class NavTest : public ::testing::Test {
+protected:
+    NavTest() {
+        Log::muteStderr = true;
+        Physics::Install(engine);
+        Navigation::Install(engine);
+        level = SceneObject::Create("Level");
+        level->AddComponent<NavMeshSurface>();
+        auto* floor = SceneObject::Create("Floor", &level->transform())->AddComponent<NavMeshFloor>();
+        floor->center = {0, -0.5f, 0};
+        floor->size = {60, 1, 60};
+        Wall(-16.5f, 27);  // x -30..-3
+        Wall(12, 18);      // x 3..21
+        Wall(28.5f, 3);    // x 27..30
+    }
+    ~NavTest() override { Log::muteStderr = false; }
+
+    void Wall(float x, float width) {
+        auto* w = SceneObject::Create("Wall", &level->transform())->AddComponent<NavMeshStaticObstacle>();
+        w->transform().SetLocalPosition({x, 1, 0});
+        w->size = {width, 2, 2};
+    }
+    NavMeshAgent* Agent(const glm::vec3& at, NavMotionQuality q = NavMotionQuality::Crowd) {
+        auto* o = SceneObject::Create("Agent");
+        o->transform().SetPosition(at);
+        auto* a = o->AddComponent<NavMeshAgent>();
+        a->quality = q;
+        a->speed = 6;
+        a->acceleration = 30;
+        return a;
+    }
+    void Step(int n = 1) {
+        for (int i = 0; i < n; ++i) engine.Step(kDt);
+    }
+    // Steps until the agent is at rest with its path resolved, at most maxSteps.
+    int RunUntilRest(NavMeshAgent* a, int maxSteps = 1200) {
+        for (int i = 0; i < maxSteps; ++i) {
+            Step();
+            if (!a->pathPending() && a->velocity() == glm::vec3(0)) return i;
+        }
+        return maxSteps;
+    }
+    static int ActiveCrowdAgents() {
+        dtCrowd* c = Navigation::activeMesh()->crowd();
+        int n = 0;
+        for (int i = 0; i < c->getAgentCount(); ++i) n += c->getAgent(i)->active;
+        return n;
+    }
+
+    Engine engine;
+    SceneObject* level;
+};
+
+TEST_F(NavTest, BuildsTiledMeshFromFloorAndObstacles) {
+    NavMesh* m = Navigation::activeMesh();
+    ASSERT_NE(m, nullptr);
+    EXPECT_GT(m->tileCount(), 1);
+    glm::vec3 p;
+    EXPECT_TRUE(m->SamplePosition({10, 0, 10}, p, 0.5f));
+    EXPECT_FALSE(m->SamplePosition({10, 1, 0}, p, 0.5f));  // inside a wall
+    EXPECT_FALSE(m->SamplePosition({0, 0, 80}, p, 5));      // off the floor
+}
+
+TEST_F(NavTest, AgentReachesDestinationAndStopsShort) {
+    struct Row {
+        const char* what;
+        NavMotionQuality quality;
+        glm::vec3 from, to;
+        float stopping;
+    };
+    const Row rows[] = {
+        {"crowd around the wall", NavMotionQuality::Crowd, {24, 0, -12}, {-20, 0, 12}, 0},
+        {"crowd stopping short", NavMotionQuality::Crowd, {-20, 0, -10}, {-5, 0, -10}, 3},
+        {"light stopping short", NavMotionQuality::Light, {-20, 0, 10}, {-5, 0, 10}, 3},
+        {"light exact", NavMotionQuality::Light, {-20, 0, 10}, {-10, 0, 14}, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        NavMeshAgent* a = Agent(r.from, r.quality);
+        a->stoppingDistance = r.stopping;
+        Step();
+        ASSERT_TRUE(a->SetDestination(r.to));
+        bool crossedWall = false;
+        for (int i = 0; i < 1200 && (i < 5 || !(a->hasPath() && a->velocity() == glm::vec3(0) && !a->pathPending())); ++i) {
+            Step();
+            glm::vec3 p = a->transform().position();
+            bool inNearGap = std::fabs(p.x) < 3, inFarGap = p.x > 21 && p.x < 27;
+            if (std::fabs(p.z) < 1 && !inNearGap && !inFarGap) crossedWall = true;
+        }
+        EXPECT_FALSE(crossedWall);
+        glm::vec3 p = a->transform().position();
+        float d = glm::length(glm::vec2(p.x - r.to.x, p.z - r.to.z));
+        EXPECT_NEAR(d, r.stopping, 0.25f);
+        EXPECT_TRUE(a->hasPath());
+        EXPECT_LE(a->remainingDistance(), r.stopping + 0.05f);
+        EXPECT_EQ(a->velocity(), glm::vec3(0));
+        DestroyImmediate(&a->sceneObject());
+    }
+}
+
+TEST_F(NavTest, PathStateAsAMovementControllerReadsIt) {
+    // The controller's test: pending, or remaining > stopping, or (has path and velocity != 0).
+    auto moving = [](NavMeshAgent* a) {
+        if (a->pathPending()) return true;
+        if (!(a->remainingDistance() <= a->stoppingDistance)) return true;
+        if (!a->hasPath()) return false;
+        return a->velocity() != glm::vec3(0);
+    };
+    NavMeshAgent* a = Agent({-20, 0, -10});
+    a->stoppingDistance = 2;
+    Step();
+    EXPECT_FALSE(a->hasPath());
+    EXPECT_EQ(a->remainingDistance(), NavMeshAgent::Infinity);
+
+    ASSERT_TRUE(a->SetDestination({-10, 0, -10}));
+    EXPECT_TRUE(a->pathPending());
+    EXPECT_EQ(a->remainingDistance(), NavMeshAgent::Infinity);
+    Step();
+    EXPECT_FALSE(a->pathPending());
+    EXPECT_TRUE(a->hasPath());
+    EXPECT_NEAR(a->remainingDistance(), 10, 0.3f);
+    Step(10);
+    EXPECT_GT(glm::length(a->velocity()), 1);
+    EXPECT_TRUE(moving(a));
+    RunUntilRest(a);
+    EXPECT_FALSE(moving(a));
+
+    // Cancelling as the movers do: destination = here, then stop. It comes to rest, stays stopped.
+    ASSERT_TRUE(a->SetDestination({0, 0, -20}));
+    Step(30);
+    a->SetDestination(a->transform().position());
+    a->SetIsStopped(true);
+    RunUntilRest(a);
+    EXPECT_FALSE(moving(a));
+    glm::vec3 rest = a->transform().position();
+    Step(30);
+    EXPECT_EQ(a->transform().position(), rest);
+    // A new destination after un-stopping moves again.
+    a->SetIsStopped(false);
+    a->SetDestination({-20, 0, -20});
+    Step(20);
+    EXPECT_TRUE(moving(a));
+    EXPECT_GT(glm::length(a->transform().position() - rest), 1);
+}
+
+TEST_F(NavTest, UnreachableTargetAndInactiveAgent) {
+    NavMeshAgent* a = Agent({-20, 0, -10});
+    Step();
+    EXPECT_FALSE(a->SetDestination({500, 0, 500}));
+    EXPECT_FALSE(a->hasPath());
+    EXPECT_FALSE(a->pathPending());
+    EXPECT_EQ(a->remainingDistance(), NavMeshAgent::Infinity);
+
+    LogCapture log;
+    a->SetEnabled(false);
+    EXPECT_FALSE(a->SetDestination({-10, 0, -10}));
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "not active"));
+}
+
+TEST_F(NavTest, SpeedIsHonouredAndCanChangeWhileWalking) {
+    for (NavMotionQuality q : {NavMotionQuality::Crowd, NavMotionQuality::Light}) {
+        SCOPED_TRACE(int(q));
+        NavMeshAgent* a = Agent({-28, 0, 20}, q);
+        a->acceleration = 400;
+        Step();
+        a->SetDestination({28, 0, 20});
+        Step(10);
+        a->speed = 30;
+        Step(20);
+        EXPECT_NEAR(glm::length(a->velocity()), 30, 0.5f);
+        DestroyImmediate(&a->sceneObject());
+    }
+}
+
+TEST_F(NavTest, CarvingReroutesAndUncarvingFreesTheWay) {
+    auto* gate = SceneObject::Create("Gate")->AddComponent<NavMeshObstacle>();
+    gate->transform().SetPosition({0, 1, 0});
+    gate->size = {8, 2, 3};
+    gate->SetEnabled(false);
+    NavMeshAgent* a = Agent({0, 0, -12});
+    Step();
+    a->SetDestination({0, 0, 12});
+    Step(2);
+    EXPECT_NEAR(a->remainingDistance(), 24, 1);
+
+    gate->SetEnabled(true);
+    Step(3);
+    EXPECT_TRUE(gate->carved());
+    EXPECT_GT(a->remainingDistance(), 50);  // through the far gap
+    Step(120);
+    EXPECT_GT(a->transform().position().x, 4);  // heading for it
+
+    gate->SetEnabled(false);
+    Step(3);
+    EXPECT_FALSE(gate->carved());
+    EXPECT_LT(a->remainingDistance(), 35);  // the near gap again
+    RunUntilRest(a);
+    EXPECT_LT(Flat(a->transform().position() - glm::vec3(0, 0, 12)), 0.25f);
+}
+
+TEST_F(NavTest, AgentLeavesTheCrowdWhenDisabledOrDestroyed) {
+    NavMeshAgent* a = Agent({-20, 0, -10});
+    NavMeshAgent* b = Agent({-15, 0, -10});
+    NavMeshAgent* light = Agent({-10, 0, -10}, NavMotionQuality::Light);
+    Step();
+    EXPECT_EQ(ActiveCrowdAgents(), 2);
+    a->SetEnabled(false);
+    EXPECT_EQ(ActiveCrowdAgents(), 1);
+    Destroy(&b->sceneObject());
+    Step();
+    EXPECT_EQ(ActiveCrowdAgents(), 0);
+    a->SetEnabled(true);
+    EXPECT_EQ(ActiveCrowdAgents(), 1);
+    // Switching quality moves it in and out of the crowd, keeping its destination.
+    light->SetDestination({-10, 0, -20});
+    light->quality = NavMotionQuality::Crowd;
+    Step();
+    EXPECT_EQ(ActiveCrowdAgents(), 2);
+    a->quality = NavMotionQuality::Light;
+    Step();
+    EXPECT_EQ(ActiveCrowdAgents(), 1);
+    RunUntilRest(light);
+    EXPECT_LT(Flat(light->transform().position() - glm::vec3(-10, 0, -20)), 0.25f);
+}
+
+TEST_F(NavTest, WarpAndMovesFromCodePlaceTheAgent) {
+    NavMeshAgent* a = Agent({-20, 0, -10});
+    Step();
+    a->SetDestination({-20, 0, -20});
+    Step(5);
+    ASSERT_TRUE(a->Warp({10, 0, 10}));
+    EXPECT_FALSE(a->hasPath());
+    Step(5);
+    EXPECT_LT(Flat(a->transform().position() - glm::vec3(10, 0, 10)), 1e-3f);
+
+    // Teleporting the object keeps the destination.
+    a->SetDestination({15, 0, 10});
+    Step(2);
+    a->transform().SetPosition({10, 0, 20});
+    RunUntilRest(a);
+    EXPECT_LT(Flat(a->transform().position() - glm::vec3(15, 0, 10)), 0.25f);
+}
+
+TEST_F(NavTest, LightMoversKeepApartThroughColliders) {
+    std::vector<NavMeshAgent*> group;
+    for (int i = 0; i < 4; ++i) {
+        NavMeshAgent* a = Agent({-20 + float(i) * 0.1f, 0, 15}, NavMotionQuality::Light);
+        a->sceneObject().AddComponent<SphereCollider>()->isTrigger = true;
+        group.push_back(a);
+    }
+    Step();
+    for (auto* a : group) {
+        a->stoppingDistance = 1.5f;
+        a->SetDestination({-10, 0, 15});
+    }
+    Step(300);
+    for (size_t i = 0; i < group.size(); ++i)
+        for (size_t j = i + 1; j < group.size(); ++j)
+            EXPECT_GT(glm::length(group[i]->transform().position() - group[j]->transform().position()), 0.6f);
+}
+
+}  // namespace

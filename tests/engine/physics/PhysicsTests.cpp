@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+
+using namespace engine;
+
+namespace {
+
+struct EnterRecorder : Component {
+    std::vector<Collider*> others;
+    void OnTriggerEnter(Collider& other) override { others.push_back(&other); }
+};
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    PhysicsTest() { Physics::Install(engine); }
+    ~PhysicsTest() override {
+        for (int a = 0; a < 32; ++a)
+            for (int b = 0; b < 32; ++b) Physics::IgnoreLayerCollision(a, b, false);
+    }
+
+    template <class C>
+    C* Make(const glm::vec3& pos, bool trigger, int layer = 0) {
+        SceneObject* o = SceneObject::Create(SceneObjectDef{.name = "c", .layer = layer});
+        o->transform().SetPosition(pos);
+        auto* c = o->AddComponent<C>();
+        c->isTrigger = trigger;
+        o->AddComponent<EnterRecorder>();
+        return c;
+    }
+    static EnterRecorder& Rec(Collider* c) { return *c->sceneObject().GetComponent<EnterRecorder>(); }
+    void Step(int n = 1) {
+        for (int i = 0; i < n; ++i) engine.Step(1.0f / 60);
+    }
+
+    Engine engine;
+};
+
+TEST_F(PhysicsTest, TriggerEntersOncePerNewPairOnBothObjects) {
+    auto* a = Make<SphereCollider>({0, 0, 0}, true);
+    auto* b = Make<BoxCollider>({0.8f, 0, 0}, false);
+    Step(3);
+    ASSERT_EQ(Rec(a).others.size(), 1u);
+    ASSERT_EQ(Rec(b).others.size(), 1u);
+    EXPECT_EQ(Rec(a).others[0], b);
+    EXPECT_EQ(Rec(b).others[0], a);
+
+    // Separating and touching again is a new contact.
+    b->transform().SetPosition({5, 0, 0});
+    Step();
+    b->transform().SetPosition({0.5f, 0, 0});
+    Step(2);
+    EXPECT_EQ(Rec(a).others.size(), 2u);
+    EXPECT_EQ(Rec(b).others.size(), 2u);
+}
+
+TEST_F(PhysicsTest, NoContactWithoutTriggerOrWhileSwitchedOff) {
+    enum Case { NeitherTrigger, ColliderDisabled, ObjectInactive, LayersIgnored };
+    for (Case c : {NeitherTrigger, ColliderDisabled, ObjectInactive, LayersIgnored}) {
+        SCOPED_TRACE(int(c));
+        auto* a = Make<SphereCollider>({0, 0, 0}, c != NeitherTrigger, 1);
+        auto* b = Make<CapsuleCollider>({0, 0.5f, 0}, false, 2);
+        if (c == ColliderDisabled) b->SetEnabled(false);
+        if (c == ObjectInactive) b->sceneObject().SetActive(false);
+        if (c == LayersIgnored) Physics::IgnoreLayerCollision(1, 2);
+        Step(2);
+        EXPECT_TRUE(Rec(a).others.empty());
+        if (c == ColliderDisabled || c == ObjectInactive) {
+            // Coming back while overlapping starts the contact.
+            b->SetEnabled(true);
+            b->sceneObject().SetActive(true);
+            Step(2);
+            EXPECT_EQ(Rec(a).others.size(), 1u);
+        }
+        DestroyImmediate(&a->sceneObject());
+        DestroyImmediate(&b->sceneObject());
+        Physics::IgnoreLayerCollision(1, 2, false);
+    }
+}
+
+TEST_F(PhysicsTest, ReEnabledColliderEntersAgain) {
+    auto* a = Make<SphereCollider>({0, 0, 0}, true);
+    auto* b = Make<SphereCollider>({0.5f, 0, 0}, true);
+    Step();
+    b->SetEnabled(false);
+    Step();
+    b->SetEnabled(true);
+    Step();
+    EXPECT_EQ(Rec(a).others.size(), 2u);
+}
+
+TEST_F(PhysicsTest, HandlerSwitchingOffAColliderStopsItsLaterContacts) {
+    // Two triggers touch the same target in one step; the first handler turns the target off.
+    struct Disabler : Component {
+        void OnTriggerEnter(Collider& other) override { other.SetEnabled(false); }
+    };
+    Make<SphereCollider>({0, 0, 0}, false);
+    auto* first = Make<SphereCollider>({0.6f, 0, 0}, true);
+    auto* second = Make<SphereCollider>({-0.6f, 0, 0}, true);
+    first->sceneObject().AddComponent<Disabler>();
+    second->sceneObject().AddComponent<Disabler>();
+    Step();
+    EXPECT_EQ(Rec(first).others.size() + Rec(second).others.size(), 1u);
+}
+
+TEST_F(PhysicsTest, ShapePairs) {
+    struct Row {
+        const char* what;
+        int shapeA, shapeB;  // 0 sphere, 1 capsule, 2 box
+        glm::vec3 posB;
+        float yawB;  // degrees
+        bool touching;
+    };
+    const Row rows[] = {
+        {"spheres touching", 0, 0, {0.99f, 0, 0}, 0, true},
+        {"spheres apart", 0, 0, {1.01f, 0, 0}, 0, false},
+        {"sphere beside box face", 0, 2, {0.99f, 0, 0}, 0, true},
+        {"sphere off box corner", 0, 2, {0.9f, 0.9f, 0}, 0, false},
+        {"capsule tip over sphere", 1, 0, {0, 1.49f, 0}, 0, true},
+        {"capsule tip above sphere", 1, 0, {0, 1.51f, 0}, 0, false},
+        {"boxes rotated into contact", 2, 2, {1.15f, 0, 0}, 45, true},
+        {"boxes rotated apart", 2, 2, {1.25f, 0, 0}, 45, false},
+        {"capsule side by box", 1, 2, {0.99f, 0.9f, 0}, 0, true},
+        {"capsules parallel apart", 1, 1, {1.01f, 0, 0}, 0, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        auto make = [&](int shape, const glm::vec3& p) -> Collider* {
+            if (shape == 0) return Make<SphereCollider>(p, true);
+            if (shape == 1) return Make<CapsuleCollider>(p, true);
+            return Make<BoxCollider>(p, true);
+        };
+        Collider* a = make(r.shapeA, {0, 0, 0});
+        Collider* b = make(r.shapeB, r.posB);
+        b->transform().SetRotation(glm::angleAxis(glm::radians(r.yawB), glm::vec3(0, 1, 0)));
+        Step();
+        EXPECT_EQ(Rec(a).others.size(), r.touching ? 1u : 0u);
+        DestroyImmediate(&a->sceneObject());
+        DestroyImmediate(&b->sceneObject());
+    }
+}
+
+TEST_F(PhysicsTest, ManyMovingTriggersMatchBruteForce) {
+    // The grid must find exactly the pairs a full scan finds.
+    std::vector<SphereCollider*> all;
+    for (int i = 0; i < 200; ++i) {
+        auto* c = Make<SphereCollider>({float(i % 20) * 0.9f, 0, float(i / 20) * 0.9f + float(i % 3) * 0.2f}, true);
+        c->radius = 0.3f + float(i % 5) * 0.05f;
+        all.push_back(c);
+    }
+    Step();
+    size_t expected = 0, got = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        for (size_t j = i + 1; j < all.size(); ++j) {
+            float d = glm::distance(all[i]->transform().position(), all[j]->transform().position());
+            if (d <= all[i]->radius + all[j]->radius) expected += 2;
+        }
+        got += Rec(all[i]).others.size();
+    }
+    EXPECT_GT(expected, 0u);
+    EXPECT_EQ(got, expected);
+}
+
+class QueryTest : public PhysicsTest {
+protected:
+    QueryTest() {
+        // Boxes on layers 1, 2, 3 at z = 5, 10, 15, and a wide floor below on layer 4.
+        for (int i = 0; i < 3; ++i) boxes[i] = Make<BoxCollider>({0, 0, 5.0f * float(i + 1)}, false, i + 1);
+        floor = Make<BoxCollider>({0, -5, 0}, false, 4);
+        floor->size = {400, 1, 400};
+    }
+    BoxCollider* boxes[3];
+    BoxCollider* floor;
+};
+
+TEST_F(QueryTest, RaycastHonoursMaskAndDistance) {
+    struct Row {
+        uint32_t mask;
+        float maxDistance;
+        int expectBox;  // -1: no hit
+    };
+    const Row rows[] = {
+        {LayerMask::All, Physics::Infinity, 0},
+        {LayerMask::Of(2) | LayerMask::Of(3), Physics::Infinity, 1},
+        {LayerMask::Of(3), Physics::Infinity, 2},
+        {LayerMask::Of(3), 14.0f, -1},
+        {LayerMask::Of(5), Physics::Infinity, -1},
+        {LayerMask::All, 4.0f, -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.mask);
+        RaycastHit hit;
+        bool any = Physics::Raycast(Ray{{0, 0, 0}, {0, 0, 1}}, hit, r.maxDistance, r.mask);
+        ASSERT_EQ(any, r.expectBox >= 0);
+        if (!any) continue;
+        EXPECT_EQ(hit.collider, boxes[r.expectBox]);
+        EXPECT_NEAR(hit.distance, 5.0f * float(r.expectBox + 1) - 0.5f, 1e-4f);
+        EXPECT_NEAR(hit.point.z, hit.distance, 1e-4f);
+        EXPECT_NEAR(hit.normal.z, -1, 1e-4f);
+    }
+}
+
+TEST_F(QueryTest, RaycastDownHitsOversizedFloorAndSkipsColliderAroundOrigin) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray{{100, 10, -100}, {0, -1, 0}}, hit));
+    EXPECT_EQ(hit.collider, floor);
+    EXPECT_NEAR(hit.point.y, -4.5f, 1e-4f);
+    // Starting inside box 0 the ray ignores it and reaches box 1.
+    ASSERT_TRUE(Physics::Raycast(Ray{{0, 0, 5}, {0, 0, 1}}, hit));
+    EXPECT_EQ(hit.collider, boxes[1]);
+}
+
+TEST_F(QueryTest, RaycastSeesMovesWithoutAStep) {
+    boxes[0]->transform().SetPosition({0, 0, 2});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray{{0, 0, 0}, {0, 0, 1}}, hit));
+    EXPECT_NEAR(hit.distance, 1.5f, 1e-4f);
+    boxes[0]->SetEnabled(false);
+    ASSERT_TRUE(Physics::Raycast(Ray{{0, 0, 0}, {0, 0, 1}}, hit));
+    EXPECT_EQ(hit.collider, boxes[1]);
+}
+
+TEST_F(QueryTest, RaycastHitsSphereAndCapsuleSurfaces) {
+    auto* s = Make<SphereCollider>({3, 0, 0}, false, 6);
+    auto* c = Make<CapsuleCollider>({-3, 0, 0}, false, 7);
+    c->direction = 0;  // lying along x: tip at x = -2
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray{{0, 0, 0}, {1, 0, 0}}, hit, Physics::Infinity, LayerMask::Of(6)));
+    EXPECT_EQ(hit.collider, s);
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-4f);
+    ASSERT_TRUE(Physics::Raycast(Ray{{0, 0, 0}, {-2, 0, 0}}, hit, Physics::Infinity, LayerMask::Of(7)));
+    EXPECT_EQ(hit.collider, c);
+    EXPECT_NEAR(hit.distance, 2.0f, 1e-4f);
+    EXPECT_NEAR(hit.normal.x, 1, 1e-4f);
+    // From above, the capsule's body.
+    ASSERT_TRUE(Physics::Raycast(Ray{{-3, 5, 0}, {0, -1, 0}}, hit, Physics::Infinity, LayerMask::Of(7)));
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-4f);
+}
+
+TEST_F(QueryTest, OverlapSphereAndCheckSphere) {
+    auto has = [](const std::vector<Collider*>& v, Collider* c) { return std::find(v.begin(), v.end(), c) != v.end(); };
+    auto found = Physics::OverlapSphere({0, 0, 7.5f}, 2.1f);
+    EXPECT_TRUE(has(found, boxes[0]));
+    EXPECT_TRUE(has(found, boxes[1]));
+    EXPECT_FALSE(has(found, boxes[2]));
+    EXPECT_FALSE(has(found, floor));
+
+    found = Physics::OverlapSphere({0, 0, 7.5f}, 2.1f, LayerMask::Of(2));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], boxes[1]);
+
+    EXPECT_TRUE(Physics::CheckSphere({50, -4, 50}, 0.6f));  // floor top at -4.5
+    EXPECT_FALSE(Physics::CheckSphere({50, -4, 50}, 0.4f));
+    EXPECT_FALSE(Physics::CheckSphere({50, -4, 50}, 0.6f, ~LayerMask::Of(4)));
+    EXPECT_FALSE(Physics::CheckSphere({0, 0, 7.5f}, 1.9f));
+}
+
+}  // namespace
