@@ -1,0 +1,103 @@
+#include "app/Autopilot.h"
+
+#include <limits>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/io/Registry.h"
+#include "game/input/VirtualJoystick.h"
+#include "game/units/SnakePlayer.h"
+#include "game/units/SnakeRegular.h"
+
+using ZevurEzad::Units::IdleCharacter;
+using ZevurEzad::Units::SnakeRegular;
+
+namespace {
+constexpr float kArrived = 4;  // a roaming point this close counts as reached
+}
+
+void Autopilot::Release() {
+    if (pressed_) engine::Input::Queue({engine::PointerEventType::Up, lastFinger_, 0});
+    pressed_ = false;
+}
+
+glm::vec3 Autopilot::ChooseTarget(const glm::vec3& from) {
+    float best = seekRadius * seekRadius;
+    const IdleCharacter* nearest = nullptr;
+    for (IdleCharacter* marker : engine::FindObjectsOfType<IdleCharacter>()) {
+        auto* s = marker->GetComponent<SnakeRegular>();
+        if (!s || !s->IsStilIdle()) continue;
+        glm::vec3 d = marker->transform().position() - from;
+        float d2 = d.x * d.x + d.z * d.z;
+        if (d2 < best) {
+            best = d2;
+            nearest = marker;
+        }
+    }
+    if (nearest) return nearest->transform().position();
+    glm::vec3 toRoam = roamPoint_ - from;
+    if (roamLeft_ <= 0 || glm::length(glm::vec2(toRoam.x, toRoam.z)) < kArrived) {
+        roamPoint_ = from + glm::vec3(engine::Random::Range(-roamRadius, roamRadius), 0,
+                                      engine::Random::Range(-roamRadius, roamRadius));
+        roamLeft_ = roamTimeout;
+    }
+    return roamPoint_;
+}
+
+void Autopilot::Update() {
+    roamLeft_ -= engine::Time::deltaTime;
+    thinkLeft_ -= engine::Time::deltaTime;
+    SnakePlayer* player = engine::FindObjectOfType<SnakePlayer>();
+    VirtualJoystick* stick = engine::FindObjectOfType<VirtualJoystick>();
+    if (stick != joystick_.get()) {
+        // A new scene: the old press belongs to a joystick that is gone.
+        pressed_ = false;
+        joystick_ = stick;
+    }
+    if (!player || !stick || !stick->isActiveAndEnabled()) {
+        Release();
+        return;
+    }
+    glm::vec3 from = player->transform().position();
+    if (thinkLeft_ <= 0) {
+        target_ = ChooseTarget(from);
+        thinkLeft_ = thinkInterval;
+    }
+    glm::vec2 dir(target_.x - from.x, target_.z - from.z);
+    float len = glm::length(dir);
+    dir = len > 1e-3f ? dir / len : glm::vec2(1, 0);
+
+    if (!pressed_) {
+        pressPoint_ = {engine::Screen::width * 0.5f, engine::Screen::height * 0.22f};
+        if (stick->bgImg) pressPoint_ = glm::vec2(stick->bgImg->transform().position());
+        engine::Input::Queue({engine::PointerEventType::Down, pressPoint_, 0});
+        lastFinger_ = pressPoint_;
+        pressed_ = true;
+        return;
+    }
+    glm::vec2 finger = pressPoint_ + dir * dragPixels;
+    if (glm::length(finger - lastFinger_) > 0.5f) {
+        engine::Input::Queue({engine::PointerEventType::Move, finger, 0});
+        lastFinger_ = finger;
+    }
+}
+
+void RegisterAutopilotType() {
+    engine::RegisterComponent<Autopilot>("Autopilot")
+        .Field("dragPixels", &Autopilot::dragPixels)
+        .Field("seekRadius", &Autopilot::seekRadius)
+        .Field("thinkInterval", &Autopilot::thinkInterval)
+        .Field("roamRadius", &Autopilot::roamRadius)
+        .Field("roamTimeout", &Autopilot::roamTimeout);
+}
+
+void InstallAutopilot(engine::Engine&) {
+    engine::SceneObject* o = engine::SceneObject::Create("Autopilot");
+    engine::DontDestroyOnLoad(*o);
+    o->AddComponent<Autopilot>();
+}

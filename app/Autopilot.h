@@ -1,0 +1,43 @@
+#pragma once
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Engine;
+}
+class VirtualJoystick;
+
+// Plays the player's leader the way a finger would: it presses on the joystick and drags towards
+// the nearest waiting stickman, or towards a roaming point when none is near. Everything it does
+// goes through queued pointer events, so the joystick, the mover and the animation see real input.
+class Autopilot : public engine::Component {
+public:
+    float dragPixels = 90;       // how far the finger leans from its press point
+    float seekRadius = 90;       // world units around the leader searched for stickmen
+    float thinkInterval = 0.25f; // seconds between two choices of target
+    float roamRadius = 60;       // roaming points are drawn this far around the leader
+    float roamTimeout = 3;       // seconds before a roaming point is given up
+
+    void Update() override;
+
+private:
+    void Release();
+    glm::vec3 ChooseTarget(const glm::vec3& from);
+
+    engine::Ref<VirtualJoystick> joystick_;
+    bool pressed_ = false;
+    glm::vec2 pressPoint_{0};
+    glm::vec2 lastFinger_{0};
+    glm::vec3 target_{0};
+    glm::vec3 roamPoint_{0};
+    float roamLeft_ = 0;
+    float thinkLeft_ = 0;
+};
+
+// Registers the Autopilot component for scene files.
+void RegisterAutopilotType();
+// Adds a persistent object carrying the autopilot; it then plays every match of the run.
+void InstallAutopilot(engine::Engine& engine);

@@ -1,0 +1,32 @@
+#include "app/Game.h"
+
+#include "app/Autopilot.h"
+#include "app/Placeholder.h"
+#include "engine/Modules.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/io/Application.h"
+#include "game/GameTypes.h"
+#include "game/match/LevelLoader.h"
+
+bool BootGame(engine::Engine& engine, const Options& options, uint64_t seed) {
+    engine::Random::InitState(seed);
+    if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
+    engine::Application::isHeadless = options.headless;
+    engine::InstallEngineModules(engine);
+    RegisterGameTypes();
+    RegisterPlaceholderTypes();
+    RegisterAutopilotType();
+    if (options.headless || options.autoplay) InstallAutopilot(engine);
+    if (options.level >= 0) LevelLoader::debugLevelIndex = options.level;
+
+    std::string first = options.scene.empty() ? kFirstScene : options.scene;
+    engine.scenes().LoadScene(first);
+    engine.Step(0);  // builds the first scene
+    if (!engine.scenes().lastFailed().empty()) {
+        engine::Log::Error("the scene \"" + first + "\" could not be loaded");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include "engine/core/Ref.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/units/AiOptions.h"
+#include "game/units/SnakeCharacter.h"
+
+class CameraOffsetManager;
+
+namespace ZevurEzad::Units {
+
+class NavMeshController;
+
+// The head of a snake: takes its side, moves by joystick or AI from battle start, links every
+// waiting stickman it touches, dies with its chain when eliminated and dances when it survives.
+class SnakeLeader : public SnakeCharacter {
+public:
+    float intervalToSendPosition = 0.2f;
+    AiOptions aiOptions;
+    engine::Ref<engine::SpriteRenderer> marker;
+    engine::Ref<engine::Text> nameText;
+    engine::Ref<engine::Image> flag;
+    int baseSmartPercent = 0;
+    engine::Ref<CameraOffsetManager> cameraOffsetManager;
+    engine::Ref<NavMeshController> navController;
+
+    bool IsPlayer() const { return allegiance && allegiance->isPlayer; }
+    void Die() { DieRecursively(); }
+    void Win() { WinRecursively(); }
+    void RefreshAllegiance();
+    void OnBattleStarted();
+    void OnTimerEnded();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+
+protected:
+    void DisableEverything() override;
+
+private:
+    engine::Routine SendNextPosition();
+    engine::Routine AiRunner();
+    engine::Routine SmartRunner();
+    engine::Routine WaitAndDisappear();
+};
+
+}  // namespace ZevurEzad::Units

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the unit, movement, animation, joystick, camera-offset and spawner components.
+void RegisterUnitTypes();

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/Options.h"
+
+namespace {
+
+std::optional<Options> Parse(std::vector<const char*> args, std::string* error = nullptr) {
+    args.insert(args.begin(), "vorrel");
+    std::string e;
+    auto o = ParseOptions(int(args.size()), args.data(), e);
+    if (error) *error = e;
+    return o;
+}
+
+TEST(Options, ValidFlags) {
+    auto o = Parse({"--headless", "--matches", "20", "--seed", "18446744073709551615", "--data-dir", "/tmp/x",
+                    "--size", "720x1280", "--level", "3", "--scene", "Sandbox", "--screenshot", "a.png", "--at", "2.5"});
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->matches, 20);
+    EXPECT_EQ(o->seed, 18446744073709551615ull);
+    EXPECT_EQ(o->width, 720);
+    EXPECT_EQ(o->height, 1280);
+    EXPECT_EQ(o->level, 3);
+    EXPECT_FLOAT_EQ(o->at, 2.5f);
+    auto d = Parse({});
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->matches, 1);
+    EXPECT_EQ(d->width, 540);
+    EXPECT_EQ(d->height, 960);
+}
+
+TEST(Options, BadInputIsRefusedWithAOneLineReason) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* reason;
+    } cases[] = {
+        {{"--bogus"}, "unknown option"},
+        {{"--seed"}, "needs a value"},
+        {{"--seed", "-1"}, "--seed expects"},
+        {{"--seed", "12abc"}, "--seed expects"},
+        {{"--matches", "0"}, "--matches expects"},
+        {{"--size", "540"}, "--size expects"},
+        {{"--size", "10x10"}, "--size expects"},
+        {{"--size", "540x960x2"}, "--size expects"},
+        {{"--at", "1"}, "--at needs --screenshot"},
+        {{"--screenshot", "a.png", "--at", "-2"}, "--at expects"},
+        {{"--screenshot", "a.png", "--at", "nan"}, "--at expects"},
+        {{"--scene", "../etc/passwd"}, "--scene expects"},
+        {{"--level", "x"}, "--level expects"},
+    };
+    for (auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Parse(c.args, &error)) << c.args[0];
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "TestDir.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/io/Application.h"
+#include "engine/io/PlayerPrefs.h"
+#include "engine/ui/Graphic.h"
+#include "game/GameTypes.h"
+#include "game/core/GlobalCallbacks.h"
+#include "game/match/SaveManager.h"
+#include "game/services/DravikGameInfo.h"
+#include "game/services/DravikLogo.h"
+#include "game/services/PlatformSdks.h"
+#include "game/services/TosPopup.h"
+
+using namespace engine;
+
+namespace {
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application::SetPersistentDataPath(dir.path());
+        PlayerPrefs::Reload();
+        SocialSdk::Reset();
+        AnalyticsSdk::Reset();
+    }
+    void TearDown() override {
+        GlobalCallbacks::UnregisterAll();
+        PlayerPrefs::Reload();
+    }
+    // One app run: the start-up object's first frame, then a quit (which writes the save).
+    int AppRun() {
+        Engine engine;
+        SceneObject::Create("GameInfo")->AddComponent<DravikGameInfo>();
+        engine.Step(0.1f);
+        int counter = SaveManager::instance()->saveObject.testCounter;
+        engine.NotifyQuit();
+        return counter;
+    }
+    TestDir dir;
+};
+
+TEST_F(StartupTest, EachAppStartCountsOnce) {
+    EXPECT_EQ(AppRun(), 1);
+    EXPECT_EQ(AppRun(), 2);
+    EXPECT_TRUE(SocialSdk::IsInitialized());
+    EXPECT_TRUE(AnalyticsSdk::IsInitialized());
+}
+
+TEST_F(StartupTest, ReloadedStartupSceneDoesNotStartAgain) {
+    Engine engine;
+    SceneObject::Create("GameInfo")->AddComponent<DravikGameInfo>();
+    engine.Step(0.1f);
+    SaveManager* save = SaveManager::instance();
+    // The scene holding the start-up object is loaded again: a fresh copy comes with it.
+    Ref<DravikGameInfo> copy(SceneObject::Create("GameInfo")->AddComponent<DravikGameInfo>());
+    engine.Step(0.1f);
+    EXPECT_FALSE(copy);
+    EXPECT_EQ(SaveManager::instance(), save);
+    EXPECT_EQ(save->saveObject.testCounter, 1);
+    EXPECT_EQ(engine.FindObjectsOfType<SaveManager>().size(), 1u);
+}
+
+TEST_F(StartupTest, ConsentIsAskedUntilAcceptedAcrossRestarts) {
+    EXPECT_TRUE(DravikLogo::requireTos());
+    {
+        Engine engine;
+        auto* panel = SceneObject::Create("Consent")->AddComponent<TosPopup>();
+        EXPECT_TRUE(panel->sceneObject().activeSelf());
+        panel->PoliciesReviewed();
+        EXPECT_FALSE(panel->sceneObject().activeSelf());
+    }
+    PlayerPrefs::Reload();  // a new app run
+    EXPECT_FALSE(DravikLogo::requireTos());
+    Engine engine;
+    auto* again = SceneObject::Create("Consent")->AddComponent<TosPopup>();
+    EXPECT_FALSE(again->sceneObject().activeSelf());  // a returning player never sees it
+}
+
+TEST_F(StartupTest, LinksOpenOnlyWebAddressesAndNeverThroughAShell) {
+    std::vector<std::string> opened;
+    static std::vector<std::string>* sink;
+    sink = &opened;
+    Application::urlOpener = [](const std::string& url) {
+        sink->push_back(url);
+        return true;
+    };
+    Engine engine;
+    auto* panel = SceneObject::Create("Consent")->AddComponent<TosPopup>();
+    panel->ShowTos();
+    panel->ShowPP();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].rfind("https://", 0), 0u);
+    LogCapture log;
+    EXPECT_FALSE(Application::OpenURL("file:///etc/passwd"));
+    EXPECT_FALSE(Application::OpenURL("https://x rm -rf ~"));
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "only http and https"));
+    Application::urlOpener = nullptr;
+}
+
+TEST_F(StartupTest, LogoSchedule) {
+    struct Case {
+        int graphics;
+        float seconds;
+    } cases[] = {{0, 1.0f}, {1, 1.9f}, {3, 3.7f}};
+    PlayerPrefs::SetInt("tos", 1);
+    for (auto& c : cases) {
+        Engine engine;
+        std::string requested;
+        engine.scenes().builder = [&](const std::string& name, Scene&) {
+            requested = name;
+            return true;
+        };
+        auto* logo = SceneObject::Create("Logo")->AddComponent<DravikLogo>();
+        for (int i = 0; i < c.graphics; ++i) logo->fadeImages.push_back(SceneObject::Create("img")->AddComponent<Graphic>());
+        double at = -1;
+        for (int f = 0; f < 600 && at < 0; ++f) {
+            engine.Step(0.01f);
+            if (!requested.empty()) at = Time::time;
+        }
+        EXPECT_EQ(requested, "Scene_Vorrel");
+        // Requested in the frame whose clock first reaches the schedule (frames of 10 ms).
+        EXPECT_NEAR(at, c.seconds + 0.01, 0.011) << c.graphics << " graphics";
+        EXPECT_EQ(Application::targetFrameRate, 60);
+    }
+}
+
+TEST_F(StartupTest, FirstTimePlayerConfirmsBeforeTheMainSceneLoads) {
+    Engine engine;
+    std::string requested;
+    engine.scenes().builder = [&](const std::string& name, Scene&) {
+        requested = name;
+        return true;
+    };
+    auto* logo = SceneObject::Create("Logo")->AddComponent<DravikLogo>();
+    auto* panelObj = SceneObject::Create(SceneObjectDef{.name = "Consent", .active = false});
+    auto* panel = panelObj->AddComponent<TosPopup>();
+    logo->tosPopup = panel;
+    for (int f = 0; f < 90; ++f) engine.Step(0.01f);
+    EXPECT_FALSE(panelObj->activeSelf());  // the logo first
+    for (int f = 0; f < 210; ++f) engine.Step(0.01f);
+    EXPECT_TRUE(panelObj->activeSelf());
+    EXPECT_EQ(requested, "");
+    panel->PoliciesReviewed();
+    engine.Step(0.01f);
+    EXPECT_EQ(requested, "Scene_Vorrel");
+}
+
+}  // namespace
