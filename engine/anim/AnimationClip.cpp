@@ -92,25 +92,20 @@ std::vector<std::shared_ptr<AnimationClip>> Build() {
             p[Bone::LowerArmR].x = -70;
         };
     };
+    // Both feet under the body, between two strides.
+    auto passing = [](StickPose& p) {
+        p[Bone::Spine].x = 12;
+        p.hipsOffset.y = -0.06f;
+        p[Bone::LowerLegL].x = 40;
+        p[Bone::LowerLegR].x = 40;
+        p[Bone::LowerArmL].x = -70;
+        p[Bone::LowerArmR].x = -70;
+    };
     out.push_back(Make("Running", 0.6f, true,
                        {{0, stride(1)},
-                        {0.15f, [](StickPose& p) {
-                             p[Bone::Spine].x = 12;
-                             p.hipsOffset.y = -0.06f;
-                             p[Bone::LowerLegL].x = 40;
-                             p[Bone::LowerLegR].x = 40;
-                             p[Bone::LowerArmL].x = -70;
-                             p[Bone::LowerArmR].x = -70;
-                         }},
+                        {0.15f, passing},
                         {0.3f, stride(-1)},
-                        {0.45f, [](StickPose& p) {
-                             p[Bone::Spine].x = 12;
-                             p.hipsOffset.y = -0.06f;
-                             p[Bone::LowerLegL].x = 40;
-                             p[Bone::LowerLegR].x = 40;
-                             p[Bone::LowerArmL].x = -70;
-                             p[Bone::LowerArmR].x = -70;
-                         }}}));
+                        {0.45f, passing}}));
     out.push_back(Make("Attack", 0.5f, true,
                        {{0, [](StickPose& p) {
                              p[Bone::Spine].x = -8;

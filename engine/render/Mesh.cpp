@@ -9,22 +9,19 @@
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
 
+#include "engine/render/GpuResourceIds.h"
+
 namespace engine {
 
 namespace {
-std::atomic<uint64_t> nextUid{1};
-std::vector<uint64_t>& DestroyedList() {
-    // Never freed: objects held by other statics may die after this one.
-    static auto* list = new std::vector<uint64_t>();
-    return *list;
-}
+using Ids = GpuResourceIds<Mesh>;
 }  // namespace
 
-Mesh::Mesh() : uid_(nextUid++) {}
-Mesh::~Mesh() { DestroyedList().push_back(uid_); }
+Mesh::Mesh() : uid_(Ids::Next()) {}
+Mesh::~Mesh() { Ids::Released(uid_); }
 Mesh::Mesh(const Mesh& o)
     : name(o.name), vertices(o.vertices), normals(o.normals), uv(o.uv), triangles(o.triangles), bounds(o.bounds),
-      uid_(nextUid++) {}
+      uid_(Ids::Next()) {}
 Mesh& Mesh::operator=(const Mesh& o) {
     name = o.name;
     vertices = o.vertices;
@@ -36,11 +33,7 @@ Mesh& Mesh::operator=(const Mesh& o) {
     return *this;
 }
 
-std::vector<uint64_t> Mesh::TakeDestroyed() {
-    std::vector<uint64_t> out;
-    out.swap(DestroyedList());
-    return out;
-}
+std::vector<uint64_t> Mesh::TakeDestroyed() { return Ids::Take(); }
 
 void Mesh::Clear() {
     vertices.clear();

@@ -8,26 +8,19 @@
 
 #include "engine/io/Application.h"
 
+#include "engine/render/GpuResourceIds.h"
+
 namespace engine {
 
 namespace {
-std::atomic<uint64_t> nextUid{1};
-std::vector<uint64_t>& DestroyedList() {
-    // Never freed: objects held by other statics may die after this one.
-    static auto* list = new std::vector<uint64_t>();
-    return *list;
-}
+using Ids = GpuResourceIds<Texture>;
 }  // namespace
 
-Texture::Texture() : uid_(nextUid++) {}
-Texture::Texture(int w, int h) : width(w), height(h), pixels(size_t(w) * size_t(h) * 4, 255), uid_(nextUid++) {}
-Texture::~Texture() { DestroyedList().push_back(uid_); }
+Texture::Texture() : uid_(Ids::Next()) {}
+Texture::Texture(int w, int h) : width(w), height(h), pixels(size_t(w) * size_t(h) * 4, 255), uid_(Ids::Next()) {}
+Texture::~Texture() { Ids::Released(uid_); }
 
-std::vector<uint64_t> Texture::TakeDestroyed() {
-    std::vector<uint64_t> out;
-    out.swap(DestroyedList());
-    return out;
-}
+std::vector<uint64_t> Texture::TakeDestroyed() { return Ids::Take(); }
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string* reason) {
     int w = 0, h = 0, n = 0;
