@@ -9,6 +9,7 @@
 #include "game/services/DravikGameInfo.h"
 #include "game/services/DravikLogo.h"
 #include "game/services/TosPopup.h"
+#include "game/leaderboard/LeaderboardTypes.h"
 #include "game/units/UnitTypes.h"
 
 using engine::RegisterComponent;
@@ -57,5 +58,6 @@ void RegisterGameTypes() {
     RegisterMatch();
     RegisterServices();
     RegisterUnitTypes();
+    RegisterLeaderboardTypes();
     RegisterHud();
 }

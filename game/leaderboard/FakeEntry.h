@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "game/leaderboard/FakeUserProfile.h"
 
@@ -11,4 +12,18 @@ public:
     FakeUserProfile profile = FakeUserProfile::eCompetitiveHardCore;
     int64_t lastPlayedTs = 0;   // seconds since 0001-01-01 UTC: simulated up to here
     int64_t firstPlayedTs = 0;  // 0 until the first simulation
+
+    // An integer in [minInclusive, maxExclusive).
+    using Draw = std::function<int(int minInclusive, int maxExclusive)>;
+
+    // Plays the whole games that fit between lastPlayedTs and currentTs at a freshly drawn pace,
+    // moves lastPlayedTs on by exactly those games (the rest carries over), then takes at most one
+    // profile step. Draws come from the engine's shared random source.
+    void Simulate(int64_t currentTs);
+    // The same with the draws taken from draw (tests script them).
+    void Simulate(int64_t currentTs, const Draw& draw);
+
+    // A gap this long between the simulated clock and now can only come from a damaged timestamp:
+    // the clock is resynchronised without playing.
+    static constexpr int64_t maxCatchUpSeconds = int64_t(100) * 366 * 86400;
 };
