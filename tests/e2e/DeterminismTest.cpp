@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "TestDir.h"
+#include "app/Game.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/io/Application.h"
+#include "engine/io/PlayerPrefs.h"
+#include "engine/io/SceneLoader.h"
+#include "game/units/SnakeRegular.h"
+#include "game/units/SnakeLeader.h"
+
+using namespace ZevurEzad::Units;
+
+namespace {
+
+// FNV-1a over the bytes of every unit's position and state.
+struct Hash {
+    uint64_t h = 1469598103934665603ull;
+    void Add(const void* p, size_t n) {
+        auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+};
+
+struct Outcome {
+    uint64_t hash;
+    size_t stickmen;
+    size_t linked;
+};
+
+// One headless run of the main scene: the autopilot plays, the same frames every time.
+Outcome Play(uint64_t seed, int level, int frames) {
+    TestDir dir;
+    engine::Application::SetDataPath(VORREL_SOURCE_DIR "/assets");
+    engine::PlayerPrefs::Reload();
+    engine::Input::Reset();
+    engine::ClearTemplateCache();
+    Options options;
+    options.headless = true;
+    options.dataDir = dir.path();
+    options.scene = "Scene_Vorrel";
+    options.level = level;
+    engine::Application::SetPersistentDataPath(dir.path());
+    engine::PlayerPrefs::SetInt("tos", 1);
+
+    engine::Engine eng;
+    EXPECT_TRUE(BootGame(eng, options, seed));
+    for (int f = 0; f < frames; ++f) eng.Step(1.0f / 60.0f);
+
+    Hash hash;
+    Outcome out{};
+    for (auto* leader : eng.FindObjectsOfType<SnakeLeader>()) {
+        glm::vec3 p = leader->transform().position();
+        hash.Add(&p, sizeof p);
+    }
+    for (auto* s : eng.FindObjectsOfType<SnakeRegular>()) {
+        glm::vec3 p = s->transform().position();
+        int state = int(s->currentState);
+        hash.Add(&p, sizeof p);
+        hash.Add(&state, sizeof state);
+        hash.Add(&s->currentHp, sizeof s->currentHp);
+        ++out.stickmen;
+        if (s->currentState == SnakeRegular::State::InSnake) ++out.linked;
+    }
+    out.hash = hash.h;
+    engine::PlayerPrefs::Reload();
+    return out;
+}
+
+TEST(Determinism, SameSeedSameMatchOtherSeedOtherMatch) {
+    Outcome a = Play(7, 2, 1500);
+    Outcome b = Play(7, 2, 1500);
+    Outcome c = Play(8, 2, 1500);
+    EXPECT_EQ(a.hash, b.hash);
+    EXPECT_EQ(a.stickmen, b.stickmen);
+    EXPECT_NE(a.hash, c.hash);
+    EXPECT_GT(a.stickmen, 5u) << "the spawner drops stickmen once the battle runs";
+    EXPECT_GT(a.linked, 0u) << "the autopilot links some of them";
+}
+
+}  // namespace
