@@ -1,6 +1,7 @@
 #include "app/Autopilot.h"
 
 #include <limits>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -26,19 +27,30 @@ void Autopilot::Release() {
     pressed_ = false;
 }
 
+void Autopilot::NewMatch() {
+    skill_ = engine::Random::Range(minSkill, maxSkill);
+    idleLeft_ = 0;
+}
+
 glm::vec3 Autopilot::ChooseTarget(const glm::vec3& from) {
-    float best = seekRadius * seekRadius;
+    float radius = seekRadius * (0.4f + 0.6f * skill_);  // a weaker player notices less of the arena
+    float best = radius * radius;
     const IdleCharacter* nearest = nullptr;
+    std::vector<const IdleCharacter*> seen;
     for (IdleCharacter* marker : engine::FindObjectsOfType<IdleCharacter>()) {
         auto* s = marker->GetComponent<SnakeRegular>();
         if (!s || !s->IsStilIdle()) continue;
         glm::vec3 d = marker->transform().position() - from;
         float d2 = d.x * d.x + d.z * d.z;
+        if (d2 >= radius * radius) continue;
+        seen.push_back(marker);
         if (d2 < best) {
             best = d2;
             nearest = marker;
         }
     }
+    // The best choice with the player's skill, else any stickman in sight.
+    if (!seen.empty() && engine::Random::value() > skill_) nearest = seen[size_t(engine::Random::Range(0, int(seen.size())))];
     if (nearest) return nearest->transform().position();
     glm::vec3 toRoam = roamPoint_ - from;
     if (roamLeft_ <= 0 || glm::length(glm::vec2(toRoam.x, toRoam.z)) < kArrived) {
@@ -58,15 +70,27 @@ void Autopilot::Update() {
         // A new scene: the old press belongs to a joystick that is gone.
         pressed_ = false;
         joystick_ = stick;
+        NewMatch();
     }
     if (!player || !stick || !stick->isActiveAndEnabled()) {
         Release();
         return;
     }
+    if (idleLeft_ > 0) {
+        idleLeft_ -= engine::Time::deltaTime;
+        Release();
+        return;
+    }
     glm::vec3 from = player->transform().position();
     if (thinkLeft_ <= 0) {
-        target_ = ChooseTarget(from);
         thinkLeft_ = thinkInterval;
+        // Now and then a weaker player looks away and lifts the finger.
+        if (engine::Random::value() < (1 - skill_) * 0.15f) {
+            idleLeft_ = engine::Random::Range(0.5f, 2.0f);
+            Release();
+            return;
+        }
+        target_ = ChooseTarget(from);
     }
     glm::vec2 dir(target_.x - from.x, target_.z - from.z);
     float len = glm::length(dir);
@@ -93,7 +117,9 @@ void RegisterAutopilotType() {
         .Field("seekRadius", &Autopilot::seekRadius)
         .Field("thinkInterval", &Autopilot::thinkInterval)
         .Field("roamRadius", &Autopilot::roamRadius)
-        .Field("roamTimeout", &Autopilot::roamTimeout);
+        .Field("roamTimeout", &Autopilot::roamTimeout)
+        .Field("minSkill", &Autopilot::minSkill)
+        .Field("maxSkill", &Autopilot::maxSkill);
 }
 
 void InstallAutopilot(engine::Engine&) {

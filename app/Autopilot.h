@@ -13,6 +13,8 @@ class VirtualJoystick;
 // Plays the player's leader the way a finger would: it presses on the joystick and drags towards
 // the nearest waiting stickman, or towards a roaming point when none is near. Everything it does
 // goes through queued pointer events, so the joystick, the mover and the animation see real input.
+// Like a person it has a skill, drawn anew for every match: a weaker player sees less of the
+// arena, picks targets less well and now and then lifts the finger.
 class Autopilot : public engine::Component {
 public:
     float dragPixels = 90;       // how far the finger leans from its press point
@@ -20,11 +22,14 @@ public:
     float thinkInterval = 0.25f; // seconds between two choices of target
     float roamRadius = 60;       // roaming points are drawn this far around the leader
     float roamTimeout = 3;       // seconds before a roaming point is given up
+    float minSkill = 0.05f;      // skill range in [0, 1] drawn per match
+    float maxSkill = 1;
 
     void Update() override;
 
 private:
     void Release();
+    void NewMatch();
     glm::vec3 ChooseTarget(const glm::vec3& from);
 
     engine::Ref<VirtualJoystick> joystick_;
@@ -35,6 +40,8 @@ private:
     glm::vec3 roamPoint_{0};
     float roamLeft_ = 0;
     float thinkLeft_ = 0;
+    float skill_ = 1;
+    float idleLeft_ = 0;  // finger lifted for this long
 };
 
 // Registers the Autopilot component for scene files.

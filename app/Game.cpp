@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include "app/Autopilot.h"
+#include "app/MatchReport.h"
 #include "app/Placeholder.h"
 #include "engine/Modules.h"
 #include "engine/core/Engine.h"
@@ -19,6 +20,8 @@ bool BootGame(engine::Engine& engine, const Options& options, uint64_t seed) {
     RegisterPlaceholderTypes();
     RegisterAutopilotType();
     if (options.headless || options.autoplay) InstallAutopilot(engine);
+    MatchReport::Install(engine, {.seed = seed, .matches = options.headless ? options.matches : 0,
+                                  .autopilotMenu = options.headless});
     if (options.level >= 0) LevelLoader::debugLevelIndex = options.level;
 
     std::string first = options.scene.empty() ? kFirstScene : options.scene;

@@ -1,7 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "engine/io/Registry.h"
-#include "game/hud/ArrowRenderer.h"
+#include "game/hud/MatchUiTypes.h"
 #include "game/match/Level.h"
 #include "game/match/LevelLoader.h"
 #include "game/match/SaveManager.h"
@@ -50,8 +50,6 @@ void RegisterServices() {
     RegisterComponent<PrivacyButton>("PrivacyButton").Method("OnClick", &PrivacyButton::OnClick);
 }
 
-void RegisterHud() { RegisterComponent<ArrowRenderer>("ArrowRenderer"); }
-
 }  // namespace
 
 void RegisterGameTypes() {
@@ -59,5 +57,5 @@ void RegisterGameTypes() {
     RegisterServices();
     RegisterUnitTypes();
     RegisterLeaderboardTypes();
-    RegisterHud();
+    RegisterMatchUiTypes();
 }

@@ -23,6 +23,46 @@ void Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<pr
 
 void Routine::promise_type::unhandled_exception() { routine_detail::Failed(slot); }
 
+namespace {
+// Free lists of coroutine frames by size class (64-byte steps). Blocks are kept for reuse, never
+// returned: the pool is as large as the most routines ever suspended at once. Under ASan frames go
+// straight to the heap so a use after the end of a routine is still caught.
+constexpr std::size_t kFrameStep = 64, kFrameClasses = 32;
+struct FreeFrame {
+    FreeFrame* next;
+};
+FreeFrame* freeFrames[kFrameClasses] = {};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;
+#else
+constexpr bool kPoolFrames = true;
+#endif
+
+std::size_t FrameClass(std::size_t size) { return (size + kFrameStep - 1) / kFrameStep - 1; }
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    std::size_t c = FrameClass(size);
+    if (!kPoolFrames || c >= kFrameClasses) return ::operator new(size);
+    if (FreeFrame* f = freeFrames[c]) {
+        freeFrames[c] = f->next;
+        return f;
+    }
+    return ::operator new((c + 1) * kFrameStep);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    std::size_t c = FrameClass(size);
+    if (!kPoolFrames || c >= kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = freeFrames[c];
+    freeFrames[c] = f;
+}
+
 namespace routine_detail {
 void Suspend(uint32_t slot, WaitKind kind, double param, const std::function<bool()>* until, RoutineHandle awaited) {
     scheduler->Suspend(slot, kind, param, until, awaited);

@@ -1,6 +1,7 @@
 #pragma once
 // All coroutine glue lives in this header, so a toolchain without <coroutine> only has to port one file.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -32,6 +33,9 @@ class Routine {
 public:
     struct promise_type {
         uint32_t slot = 0;  // scheduler slot, set when started
+        // Frames come from a recycling pool: routines start and end every frame.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {

@@ -1,5 +1,8 @@
 #include "engine/render/CameraRig.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -11,9 +14,29 @@ namespace engine {
 
 namespace {
 int64_t activationCounter = 0;
-}
 
-void VirtualCamera::OnEnable() { activation_ = ++activationCounter; }
+// Live rig components, so the rig step does not walk the scene every frame. Never freed: objects
+// held by other statics may die after these.
+template <class T>
+std::vector<T*>& LiveList() {
+    static auto* list = new std::vector<T*>();
+    return *list;
+}
+template <class T>
+void Unlist(T* c) {
+    auto& list = LiveList<T>();
+    list.erase(std::remove(list.begin(), list.end(), c), list.end());
+}
+}  // namespace
+
+void VirtualCamera::OnEnable() {
+    activation_ = ++activationCounter;
+    LiveList<VirtualCamera>().push_back(this);
+}
+void VirtualCamera::OnDisable() { Unlist(this); }
+
+void CameraBrain::OnEnable() { LiveList<CameraBrain>().push_back(this); }
+void CameraBrain::OnDisable() { Unlist(this); }
 
 void VirtualCamera::UpdateState() {
     if (!offsetExtension_) offsetExtension_ = GetComponent<CameraOffset>();
@@ -35,7 +58,7 @@ void VirtualCamera::UpdateState() {
 void CameraBrain::Step(float dt) {
     // Highest priority wins; among equals the most recently enabled one.
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* v : Engine::Get().FindObjectsOfType<VirtualCamera>()) {
+    for (VirtualCamera* v : LiveList<VirtualCamera>()) {
         if (!v->isActiveAndEnabled()) continue;
         if (!best || v->priority > best->priority ||
             (v->priority == best->priority && v->activationOrder() > best->activationOrder()))
@@ -74,9 +97,11 @@ void CameraBrain::Step(float dt) {
 }
 
 void CameraBrain::Install(Engine& engine) {
-    engine.AddHook(Phase::CameraRig, [&engine](float) {
-        for (CameraBrain* b : engine.FindObjectsOfType<CameraBrain>())
-            if (b->isActiveAndEnabled()) b->Step(b->ignoreTimeScale ? Time::unscaledDeltaTime : Time::deltaTime);
+    engine.AddHook(Phase::CameraRig, [](float) {
+        auto& brains = LiveList<CameraBrain>();
+        for (size_t i = 0; i < brains.size(); ++i)
+            if (CameraBrain* b = brains[i]; b->isActiveAndEnabled())
+                b->Step(b->ignoreTimeScale ? Time::unscaledDeltaTime : Time::deltaTime);
     });
 }
 

@@ -37,6 +37,7 @@ public:
     void UpdateState();
 
     void OnEnable() override;
+    void OnDisable() override;
 
     int64_t activationOrder() const { return activation_; }
 
@@ -62,6 +63,9 @@ public:
 
     // Registers the rig step in Phase::CameraRig.
     static void Install(Engine& engine);
+
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     Ref<VirtualCamera> live_;

@@ -17,7 +17,11 @@ public:
     float intensity = 1;
     Color ambient{0.4f, 0.4f, 0.4f, 1};
 
-    void OnEnable() override { RenderSettings::ambientLight = ambient; }
+    // The first light that became live and still is (null when none).
+    static Light* main();
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace engine

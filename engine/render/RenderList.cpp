@@ -8,8 +8,10 @@ namespace engine {
 
 void RenderList::Clear() {
     for (size_t i = 0; i < used_; ++i) batches_[i].instances.clear();
+    // Keys of meshes that are gone would pile up; drop them all once they far outnumber the batches.
+    if (index_.size() > 4 * used_ + 64) index_.clear();
     used_ = 0;
-    index_.clear();
+    ++frame_;
     uiVertices_.clear();
     uiIndices_.clear();
     uiCmds_.clear();
@@ -24,8 +26,9 @@ void RenderList::Submit(const Mesh& mesh, const Material& material, const glm::m
     const Texture* tex = material.mainTexture.get();
     if (tex == Texture::White().get()) tex = nullptr;
     Key key{&mesh, tex, uint8_t((material.transparent ? 1 : 0) | (material.unlit ? 2 : 0))};
-    auto [it, added] = index_.try_emplace(key, used_);
-    if (added) {
+    Slot& slot = index_[key];
+    if (slot.frame != frame_) {
+        slot = {used_, frame_};
         if (used_ == batches_.size()) batches_.emplace_back();
         RenderBatch& b = batches_[used_++];
         b.mesh = &mesh;
@@ -33,7 +36,7 @@ void RenderList::Submit(const Mesh& mesh, const Material& material, const glm::m
         b.transparent = material.transparent;
         b.unlit = material.unlit;
     }
-    batches_[it->second].instances.push_back({model, color.vec(), emission.vec()});
+    batches_[slot.batch].instances.push_back({model, color.vec(), emission.vec()});
 }
 
 void RenderList::SubmitUiQuad(const Texture* texture, const glm::vec2 corners[4], const glm::vec4& uvRect,

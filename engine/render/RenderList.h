@@ -105,9 +105,16 @@ private:
             return std::hash<const void*>()(k.mesh) * 31 + std::hash<const void*>()(k.texture) * 7 + k.flags;
         }
     };
+    // Keys stay in the index across frames (so a steady frame allocates nothing); an entry counts
+    // only when its frame stamp is the current one.
+    struct Slot {
+        size_t batch = 0;
+        uint64_t frame = 0;
+    };
     std::vector<RenderBatch> batches_;
     size_t used_ = 0;
-    std::unordered_map<Key, size_t, KeyHash> index_;
+    uint64_t frame_ = 1;
+    std::unordered_map<Key, Slot, KeyHash> index_;
     std::vector<UiVertex> uiVertices_;
     std::vector<uint32_t> uiIndices_;
     std::vector<UiDrawCmd> uiCmds_;

@@ -1,7 +1,9 @@
 #include "engine/render/RenderSystem.h"
 
-#include <glm/gtc/quaternion.hpp>
+#include <algorithm>
 #include <vector>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -18,6 +20,27 @@
 #include "engine/render/Texture.h"
 
 namespace engine {
+
+namespace {
+// Live lights in the order they became live. Never freed: objects held by other statics may die
+// after it.
+std::vector<Light*>& LiveLights() {
+    static auto* list = new std::vector<Light*>();
+    return *list;
+}
+}  // namespace
+
+Light* Light::main() { return LiveLights().empty() ? nullptr : LiveLights().front(); }
+
+void Light::OnEnable() {
+    RenderSettings::ambientLight = ambient;
+    LiveLights().push_back(this);
+}
+
+void Light::OnDisable() {
+    auto& list = LiveLights();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
 
 void NullRenderer::Draw(const RenderList& list) {
     stats_ = {};
@@ -82,7 +105,7 @@ void RenderSystem::Build(RenderList& list) {
         v.clearColor = cam->backgroundColor;
     }
     if (Engine::Exists())
-        if (Light* light = Engine::Get().FindObjectOfType<Light>(); light && light->isActiveAndEnabled()) {
+        if (Light* light = Light::main(); light && light->isActiveAndEnabled()) {
             v.lightDirection = light->transform().forward();
             v.lightColor = light->color * light->intensity;
         }

@@ -164,7 +164,7 @@ engine::Routine SnakeLeader::AiRunner() {
             case Step::Decide: {
                 if (!mover->IsMoving()) anim->SetIdle();
                 selected.clear();
-                for (IdleCharacter* marker : engine::FindObjectsOfType<IdleCharacter>())
+                for (IdleCharacter* marker : IdleCharacter::All())
                     if (glm::distance(marker->transform().position(), here) < kSearchRadius) selected.push_back(marker);
                 float factor = kRoamWhenAlone;
                 if (!selected.empty()) {

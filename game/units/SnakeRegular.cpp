@@ -23,7 +23,22 @@ constexpr float kMinRecordStep = 0.01f;
 constexpr float kMaxDisappearDelay = 0.4f;
 constexpr float kRemoveDelay = 5;
 constexpr float kEmissionShare = 0.75f;
+
+// Never freed: markers held by other statics may die after it.
+std::vector<IdleCharacter*>& LiveMarkers() {
+    static auto* list = new std::vector<IdleCharacter*>();
+    return *list;
+}
 }  // namespace
+
+const std::vector<IdleCharacter*>& IdleCharacter::All() { return LiveMarkers(); }
+
+void IdleCharacter::OnEnable() { LiveMarkers().push_back(this); }
+
+void IdleCharacter::OnDisable() {
+    auto& list = LiveMarkers();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
 
 void SnakeRegular::Start() {
     engine::Color own = renderer ? renderer->drawMaterial().color : engine::Color::white();
@@ -144,7 +159,7 @@ void SnakeRegular::SetNextPosition(const glm::vec3& position) {
     if (SnakeRegular* behind = charBehind.get();
         behind && int(cachedLastPositions.size()) >= nWaypointsToGoBack && !cachedLastPositions.empty()) {
         glm::vec3 oldest = cachedLastPositions.front();
-        cachedLastPositions.pop_front();
+        cachedLastPositions.erase(cachedLastPositions.begin());
         behind->SetNextPosition(oldest);
     }
     if (tailNavController) tailNavController->SetNextPosition(position);

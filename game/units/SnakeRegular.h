@@ -1,5 +1,4 @@
 #pragma once
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -16,7 +15,15 @@ namespace ZevurEzad::Units {
 class TailNavMeshController;
 
 // Marks a stickman that is still free; removed on linking.
-class IdleCharacter : public engine::Component {};
+class IdleCharacter : public engine::Component {
+public:
+    // The live markers in the order they became live: what the AI searches instead of the scene.
+    // Valid until a marker is enabled or disabled.
+    static const std::vector<IdleCharacter*>& All();
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
 
 // A stickman: drops in, waits while ageing, and once a leader touches it walks in the chain.
 class SnakeRegular : public SnakeCharacter {
@@ -42,7 +49,9 @@ public:
     engine::Ref<TailNavMeshController> tailNavController;
     State currentState = State::None;
     engine::Ref<IdleCharacter> idleProperty;
-    std::deque<glm::vec3> cachedLastPositions;
+    // Oldest first. A vector, not a deque: a follower keeps about three points and drops one for
+    // each it records, and a deque would allocate a new block every few dozen of those.
+    std::vector<glm::vec3> cachedLastPositions;
     bool moving = false;
     float timeSinceStarted = 0;
 

@@ -1,0 +1,101 @@
+#include "app/MatchReport.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/io/Application.h"
+#include "game/core/GlobalCallbacks.h"
+#include "game/hud/ScoringPanel.h"
+#include "game/match/Level.h"
+#include "game/match/LevelLoader.h"
+#include "game/ui/VictoryScreen.h"
+
+namespace {
+
+// Receives the channels for the whole run; lives in static storage.
+struct Reporter {
+    MatchReportOptions options;
+    int matches = 0;
+    int level = -1;
+    double battleAt = 0;
+    double tappableSince = -1;  // unscaled time the screen started taking taps, -1 when not
+
+    void OnLevelLoaded(Level* loaded) {
+        level = -1;
+        auto* loader = engine::FindObjectOfType<LevelLoader>();
+        if (!loader || !loaded) return;
+        for (size_t i = 0; i < loader->levels.size(); ++i)
+            if (loader->levels[i] && loader->levels[i].name() == loaded->sceneObject().name) level = int(i);
+    }
+    void OnBattleStarted() { battleAt = engine::Time::time; }
+    void OnLevelFinished(bool won) {
+        MatchReport::Result r;
+        r.match = ++matches;
+        r.seed = options.seed;
+        r.level = level;
+        r.won = won;
+        r.seconds = std::round((engine::Time::time - battleAt) * 100) / 100;
+        if (auto* panel = engine::FindObjectOfType<ScoringPanel>()) {
+            for (int i = 0;; ++i) {
+                auto side = panel->GetAllegianceForPosition(i);
+                if (!side) break;
+                StickProgressBar* row = panel->RowOf(side.get());
+                std::string name = side->name.empty() && side->isPlayer ? VictoryScreen::playerName : side->name;
+                r.sides.push_back({name, side->isPlayer, i + 1, row ? row->GetNSticks() : 0});
+            }
+        }
+        std::string line = MatchReport::Format(r);
+        std::fprintf(stdout, "%s\n", line.c_str());
+        std::fflush(stdout);
+        if (options.matches > 0 && matches >= options.matches) engine::Application::Quit();
+    }
+    // Once per frame: a result screen that takes taps gets one after the delay, as a finger would.
+    void Autopilot() {
+        auto* screen = engine::FindObjectOfType<VictoryScreen>();
+        if (!screen || !screen->acceptsTaps() || engine::Engine::Get().scenes().loadPending()) {
+            tappableSince = -1;
+            return;
+        }
+        double now = engine::Time::unscaledTime;
+        if (tappableSince < 0) tappableSince = now;
+        if (now - tappableSince < options.tapDelay) return;
+        tappableSince = now;
+        screen->button->onClick.Invoke();
+    }
+};
+
+Reporter& TheReporter() {
+    static Reporter r;
+    return r;
+}
+
+}  // namespace
+
+void MatchReport::Install(engine::Engine& engine, const MatchReportOptions& options) {
+    Reporter& r = TheReporter();
+    r.options = options;
+    GlobalCallbacks::LevelLoadedDlg.Register({&r, &Reporter::OnLevelLoaded});
+    GlobalCallbacks::BattleStarted.Register({&r, &Reporter::OnBattleStarted});
+    GlobalCallbacks::LevelFinishedDlg.Register({&r, &Reporter::OnLevelFinished});
+    if (options.autopilotMenu) engine.AddHook(engine::Phase::EndOfFrame, [](float) { TheReporter().Autopilot(); });
+}
+
+int MatchReport::reported() { return TheReporter().matches; }
+
+std::string MatchReport::Format(const Result& r) {
+    nlohmann::ordered_json j;
+    j["match"] = r.match;
+    j["seed"] = r.seed;
+    j["level"] = r.level;
+    j["result"] = r.won ? "win" : "loss";
+    j["seconds"] = r.seconds;
+    j["sides"] = nlohmann::ordered_json::array();
+    for (const Side& s : r.sides)
+        j["sides"].push_back({{"name", s.name}, {"player", s.player}, {"place", s.place}, {"count", s.count}});
+    return j.dump();
+}

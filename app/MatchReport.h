@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+// The headless results: one JSON line on standard output per finished match, and a menu autopilot
+// that taps through the result screen and the leaderboard as a player would, so the next match loads.
+struct MatchReportOptions {
+    uint64_t seed = 0;
+    int matches = 1;             // quit once this many matches have been reported (0: never)
+    bool autopilotMenu = true;   // tap the result screen's button once it takes taps
+    float tapDelay = 0.4f;       // real seconds between the screen taking taps and each tap
+};
+
+class MatchReport {
+public:
+    struct Side {
+        std::string name;
+        bool player = false;
+        int place = 0;  // 1 = first
+        int count = 0;
+    };
+    struct Result {
+        int match = 0;
+        uint64_t seed = 0;
+        int level = -1;  // index of the level template in the loader's list
+        bool won = false;
+        double seconds = 0;  // from battle start to the result
+        std::vector<Side> sides;
+    };
+
+    // Listens to the match channels for the rest of the run and adds the menu autopilot hook.
+    static void Install(engine::Engine& engine, const MatchReportOptions& options);
+    // {"match":1,"seed":7,"level":0,"result":"win","seconds":61,"sides":[...]} on one line.
+    static std::string Format(const Result& r);
+    static int reported();
+};
