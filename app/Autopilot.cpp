@@ -64,8 +64,10 @@ glm::vec3 Autopilot::ChooseTarget(const glm::vec3& from) {
 void Autopilot::Update() {
     roamLeft_ -= engine::Time::deltaTime;
     thinkLeft_ -= engine::Time::deltaTime;
-    SnakePlayer* player = engine::FindObjectOfType<SnakePlayer>();
-    VirtualJoystick* stick = engine::FindObjectOfType<VirtualJoystick>();
+    // Looked up again only when the scene changed under them.
+    if (!player_) player_ = engine::FindObjectOfType<SnakePlayer>();
+    VirtualJoystick* stick = joystick_ ? joystick_.get() : engine::FindObjectOfType<VirtualJoystick>();
+    SnakePlayer* player = player_.get();
     if (stick != joystick_.get()) {
         // A new scene: the old press belongs to a joystick that is gone.
         pressed_ = false;

@@ -9,6 +9,7 @@ namespace engine {
 class Engine;
 }
 class VirtualJoystick;
+class SnakePlayer;
 
 // Plays the player's leader the way a finger would: it presses on the joystick and drags towards
 // the nearest waiting stickman, or towards a roaming point when none is near. Everything it does
@@ -33,6 +34,7 @@ private:
     glm::vec3 ChooseTarget(const glm::vec3& from);
 
     engine::Ref<VirtualJoystick> joystick_;
+    engine::Ref<SnakePlayer> player_;
     bool pressed_ = false;
     glm::vec2 pressPoint_{0};
     glm::vec2 lastFinger_{0};

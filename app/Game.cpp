@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/io/Application.h"
+#include "engine/render/RenderSystem.h"
 #include "game/GameTypes.h"
 #include "game/match/LevelLoader.h"
 
@@ -15,6 +16,7 @@ bool BootGame(engine::Engine& engine, const Options& options, uint64_t seed) {
     engine::Random::InitState(seed);
     if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
     engine::Application::isHeadless = options.headless;
+    engine::RenderSystem::drawFrames = !options.headless;
     engine::InstallEngineModules(engine);
     RegisterGameTypes();
     RegisterPlaceholderTypes();

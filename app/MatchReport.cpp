@@ -24,9 +24,13 @@ struct Reporter {
     int level = -1;
     double battleAt = 0;
     double tappableSince = -1;  // unscaled time the screen started taking taps, -1 when not
+    bool finished = false;      // between a result and the next level
+    engine::Ref<VictoryScreen> screen;
 
     void OnLevelLoaded(Level* loaded) {
         level = -1;
+        finished = false;
+        screen = nullptr;
         auto* loader = engine::FindObjectOfType<LevelLoader>();
         if (!loader || !loaded) return;
         for (size_t i = 0; i < loader->levels.size(); ++i)
@@ -34,6 +38,7 @@ struct Reporter {
     }
     void OnBattleStarted() { battleAt = engine::Time::time; }
     void OnLevelFinished(bool won) {
+        finished = true;
         MatchReport::Result r;
         r.match = ++matches;
         r.seed = options.seed;
@@ -56,7 +61,8 @@ struct Reporter {
     }
     // Once per frame: a result screen that takes taps gets one after the delay, as a finger would.
     void Autopilot() {
-        auto* screen = engine::FindObjectOfType<VictoryScreen>();
+        if (!finished) return;
+        if (!screen) screen = engine::FindObjectOfType<VictoryScreen>();
         if (!screen || !screen->acceptsTaps() || engine::Engine::Get().scenes().loadPending()) {
             tappableSince = -1;
             return;
@@ -79,6 +85,12 @@ Reporter& TheReporter() {
 void MatchReport::Install(engine::Engine& engine, const MatchReportOptions& options) {
     Reporter& r = TheReporter();
     r.options = options;
+    // Installed once per engine; a second install (tests) must not report twice.
+    GlobalCallbacks::LevelLoadedDlg.Unregister({&r, &Reporter::OnLevelLoaded});
+    GlobalCallbacks::BattleStarted.Unregister({&r, &Reporter::OnBattleStarted});
+    GlobalCallbacks::LevelFinishedDlg.Unregister({&r, &Reporter::OnLevelFinished});
+    r.matches = 0;
+    r.finished = false;
     GlobalCallbacks::LevelLoadedDlg.Register({&r, &Reporter::OnLevelLoaded});
     GlobalCallbacks::BattleStarted.Register({&r, &Reporter::OnBattleStarted});
     GlobalCallbacks::LevelFinishedDlg.Register({&r, &Reporter::OnLevelFinished});

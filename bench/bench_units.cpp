@@ -21,6 +21,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/RenderSystem.h"
 #include "game/GameTypes.h"
 #include "game/core/GlobalCallbacks.h"
 #include "game/match/CharacterContainer.h"
@@ -146,6 +147,7 @@ struct Match {
 };
 
 void BM_UnitsStep(benchmark::State& state) {
+    engine::RenderSystem::drawFrames = state.range(2) != 0;
     Match match(int(state.range(0)), state.range(1) != 0);
     for (int i = 0; i < 300; ++i) match.Step();  // chains settle into walking
     int64_t allocBefore = allocations.load();
@@ -159,10 +161,17 @@ void BM_UnitsStep(benchmark::State& state) {
     state.counters["us_per_step"] = seconds * 1e6 / steps;
     state.counters["allocs_per_step"] = double(allocations.load() - allocBefore) / steps;
     state.counters["linked"] = match.Linked();
+    engine::RenderSystem::drawFrames = true;
 }
-// Args: stickmen, spawner running (1) or stopped (0). The target case is {2000, 0}: the spawner
-// instantiates a template now and then, which allocates by nature.
-BENCHMARK(BM_UnitsStep)->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMicrosecond)->Iterations(600);
+// Args: stickmen, spawner running (1) or stopped (0), frame built for drawing (1) or headless (0).
+// The simulation target is {2000, 0, 0}; the spawner instantiates a template now and then, which
+// allocates by nature; the third argument adds the render-list and UI build of a windowed frame.
+BENCHMARK(BM_UnitsStep)
+    ->Args({2000, 0, 0})
+    ->Args({2000, 1, 0})
+    ->Args({2000, 0, 1})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(600);
 
 }  // namespace
 

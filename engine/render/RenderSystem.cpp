@@ -118,6 +118,7 @@ void RenderSystem::Build(RenderList& list) {
 const RenderList& RenderSystem::lastList() { return S().list; }
 
 void RenderSystem::RenderFrame() {
+    if (!drawFrames) return;
     Build(S().list);
     S().backend->Draw(S().list);
 }

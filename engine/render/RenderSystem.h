@@ -28,6 +28,9 @@ public:
     // The list of the last frame (valid until the next render phase).
     static const RenderList& lastList();
     static void RenderFrame();
+
+    // False in headless runs that take no screenshot: nothing would show, so no frame is built.
+    static inline bool drawFrames = true;
 };
 
 // Registers the render and camera-rig component types with the scene-file registry.

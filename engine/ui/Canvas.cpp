@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
@@ -36,6 +37,22 @@ void Canvas::UpdateRoot() {
     rt->Apply();
     if (transform().localScale() != glm::vec3(s, s, s)) transform().SetLocalScale({s, s, s});
     if (transform().localRotation() != glm::quat(1, 0, 0, 0)) transform().SetLocalRotation({1, 0, 0, 0});
+}
+
+namespace {
+std::vector<Canvas*>& LiveList() {
+    static std::vector<Canvas*> live;
+    return live;
+}
+}  // namespace
+
+const std::vector<Canvas*>& Canvas::Live() { return LiveList(); }
+
+void Canvas::OnEnable() { LiveList().push_back(this); }
+
+void Canvas::OnDisable() {
+    auto& l = LiveList();
+    l.erase(std::remove(l.begin(), l.end(), this), l.end());
 }
 
 }  // namespace engine

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include <glm/vec2.hpp>
 
 #include "engine/core/Component.h"
@@ -22,6 +24,11 @@ public:
     bool isRootCanvas() const;
     // Places the root object on the screen (the UI pass calls it every frame).
     void UpdateRoot();
+
+    // Live canvases in the order they became live (valid until one is enabled or disabled).
+    static const std::vector<Canvas*>& Live();
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // Fades and gates a subtree: alpha multiplies every graphic's, blocksRaycasts false makes the

@@ -43,11 +43,12 @@ VORREL_ENUM_NAMES(FitMode, {"Unconstrained", FitMode::Unconstrained}, {"Preferre
 namespace engine {
 
 namespace {
-std::vector<Canvas*> RootCanvases() {
-    std::vector<Canvas*> roots;
-    if (!Engine::Exists()) return roots;
-    for (Canvas* c : Engine::Get().FindObjectsOfType<Canvas>())
-        if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
+// Root canvases by sorting order, then in the order they became live. Valid until the next call.
+const std::vector<Canvas*>& RootCanvases() {
+    static std::vector<Canvas*> roots;
+    roots.clear();
+    for (Canvas* c : Canvas::Live())
+        if (c->isRootCanvas()) roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return roots;
 }
@@ -114,7 +115,9 @@ int overlayId = 0;
 }  // namespace
 
 void UiSystem::UpdateLayout() {
-    for (Canvas* c : RootCanvases()) {
+    static std::vector<Canvas*> roots;  // a copy: callbacks below may enable or disable canvases
+    roots = RootCanvases();
+    for (Canvas* c : roots) {
         c->UpdateRoot();
         LayoutNode(c->transform());
     }
@@ -122,7 +125,9 @@ void UiSystem::UpdateLayout() {
 
 void UiSystem::ForEachGraphic(const std::function<void(Graphic&, const UiDrawContext&, bool)>& visit, RenderList* list) {
     static RenderList scratch;
-    for (Canvas* c : RootCanvases()) {
+    static std::vector<Canvas*> roots;
+    roots = RootCanvases();
+    for (Canvas* c : roots) {
         Walker w{visit, list ? *list : scratch, c->scaleFactor()};
         w.Visit(c->transform(), nullptr, 1, true);
     }
@@ -137,6 +142,10 @@ void UiSystem::Install(Engine& engine) {
     EventSystem::Install(engine);
     if (overlayId) RenderSystem::RemoveOverlaySource(overlayId);
     overlayId = RenderSystem::AddOverlaySource([](RenderList& list) { Draw(list); });
+    // Without frames to draw, layout still has to run for pointer hits.
+    engine.AddHook(Phase::Render, [](float) {
+        if (!RenderSystem::drawFrames) UpdateLayout();
+    });
 }
 
 void RegisterUiTypes() {

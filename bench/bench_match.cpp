@@ -1,0 +1,71 @@
+// A whole headless match of a four-AI level cut to 60 s: scene load, nav mesh, countdown, every
+// frame of the battle with the autopilot playing, eliminations and the result. No rendering.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "app/Game.h"
+#include "app/MatchReport.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/io/Application.h"
+#include "engine/io/PlayerPrefs.h"
+#include "engine/io/SceneLoader.h"
+#include "game/core/GlobalCallbacks.h"
+#include "game/match/Level.h"
+
+namespace {
+
+constexpr int kFourAiLevel = 5;  // Level_06_Neon
+constexpr int kMatchSeconds = 60;
+
+struct CutTo60 {
+    // Registered before the main scene exists, so it runs before the timer reads the time limit.
+    void OnLevelLoaded(Level* level) {
+        if (level) level->timeLimitInSeconds = kMatchSeconds;
+    }
+};
+
+void BM_WholeMatch(benchmark::State& state) {
+    engine::Log::muteStderr = true;
+    std::string dir = (std::filesystem::temp_directory_path() / "vorrel-bench-match").string();
+    std::filesystem::remove_all(dir);
+    engine::Application::SetDataPath(VORREL_ASSETS_DIR);
+    engine::Application::SetPersistentDataPath(dir);
+    engine::PlayerPrefs::Reload();
+    engine::PlayerPrefs::SetInt("tos", 1);
+    CutTo60 cut;
+    GlobalCallbacks::LevelLoadedDlg.Register({&cut, &CutTo60::OnLevelLoaded});
+    double gameSeconds = 0, frames = 0;
+    uint64_t seed = 1;
+    for (auto _ : state) {
+        engine::Input::Reset();
+        engine::Engine eng;
+        Options o;
+        o.headless = true;
+        o.scene = "Scene_Vorrel";
+        o.level = kFourAiLevel;
+        if (!BootGame(eng, o, seed++)) {
+            state.SkipWithError("the main scene did not load");
+            break;
+        }
+        while (MatchReport::reported() < 1 && eng.frame() < 60 * 200) eng.Step(1.0f / 60.0f);
+        gameSeconds += engine::Time::time;
+        frames += double(eng.frame());
+    }
+    GlobalCallbacks::LevelLoadedDlg.Unregister({&cut, &CutTo60::OnLevelLoaded});
+    state.counters["game_s_per_match"] = gameSeconds / double(state.iterations());
+    state.counters["frames_per_match"] = frames / double(state.iterations());
+    state.counters["x_real_time"] =
+        benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);  // game seconds per wall second
+    std::filesystem::remove_all(dir);
+    engine::Log::muteStderr = false;
+}
+
+BENCHMARK(BM_WholeMatch)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
