@@ -13,6 +13,8 @@
 #include "game/hud/ScoringPanel.h"
 #include "game/match/Level.h"
 #include "game/match/LevelLoader.h"
+#include "game/services/DravikLogo.h"
+#include "game/services/TosPopup.h"
 #include "game/ui/VictoryScreen.h"
 
 namespace {
@@ -25,6 +27,7 @@ struct Reporter {
     double battleAt = 0;
     double tappableSince = -1;  // unscaled time the screen started taking taps, -1 when not
     bool finished = false;      // between a result and the next level
+    double consentSince = -1;   // unscaled time the consent panel was first seen
     engine::Ref<VictoryScreen> screen;
 
     void OnLevelLoaded(Level* loaded) {
@@ -61,6 +64,19 @@ struct Reporter {
     }
     // Once per frame: a result screen that takes taps gets one after the delay, as a finger would.
     void Autopilot() {
+        // A first run asks for consent before the first match: accept it as a player would.
+        if (DravikLogo::requireTos()) {
+            auto* popup = engine::FindObjectOfType<TosPopup>();
+            double now = engine::Time::unscaledTime;
+            if (!popup) {
+                consentSince = -1;
+            } else if (consentSince < 0) {
+                consentSince = now;
+            } else if (now - consentSince >= options.tapDelay) {
+                popup->PoliciesReviewed();
+                consentSince = -1;
+            }
+        }
         if (!finished) return;
         if (!screen) screen = engine::FindObjectOfType<VictoryScreen>();
         if (!screen || !screen->acceptsTaps() || engine::Engine::Get().scenes().loadPending()) {

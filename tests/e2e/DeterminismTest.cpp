@@ -4,6 +4,9 @@
 
 #include "TestDir.h"
 #include "app/Game.h"
+#include "app/MatchReport.h"
+#include "game/core/GlobalCallbacks.h"
+#include "game/match/SaveObject.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/io/Application.h"
@@ -79,6 +82,44 @@ TEST(Determinism, SameSeedSameMatchOtherSeedOtherMatch) {
     EXPECT_NE(a.hash, c.hash);
     EXPECT_GT(a.stickmen, 5u) << "the spawner drops stickmen once the battle runs";
     EXPECT_GT(a.linked, 0u) << "the autopilot links some of them";
+}
+
+struct WinCounter {
+    int wins = 0, losses = 0;
+    void OnFinished(bool won) { ++(won ? wins : losses); }
+};
+
+TEST(Matches, FreshInstallPlaysThroughConsentAndSavesOneLevelPerWin) {
+    TestDir dir;
+    engine::Application::SetDataPath(VORREL_SOURCE_DIR "/assets");
+    engine::Application::SetPersistentDataPath(dir.path());
+    engine::PlayerPrefs::Reload();
+    engine::Input::Reset();
+    WinCounter counter;
+    GlobalCallbacks::LevelFinishedDlg.Register({&counter, &WinCounter::OnFinished});
+    {
+        Options options;
+        options.headless = true;
+        options.matches = 3;
+        options.dataDir = dir.path();
+        engine::Engine eng;
+        ASSERT_TRUE(BootGame(eng, options, 11));
+        while (!eng.quitRequested && eng.frame() < 60 * 60 * 8) eng.Step(1.0f / 60.0f);
+        eng.NotifyQuit();
+        EXPECT_TRUE(eng.quitRequested) << "three matches end the run";
+    }
+    GlobalCallbacks::LevelFinishedDlg.Unregister({&counter, &WinCounter::OnFinished});
+    EXPECT_EQ(MatchReport::reported(), 3);
+    EXPECT_EQ(counter.wins + counter.losses, 3);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("tos"), 1);
+    std::string text;
+    ASSERT_TRUE(engine::ReadFile(dir.path() + "/ldata.dat", text));
+    SaveObject save = SaveObject::FromJson(text);
+    EXPECT_EQ(save.levelCounter, counter.wins);
+    EXPECT_EQ(save.testCounter, 1);
+    ASSERT_TRUE(save.lbData) << "the leaderboard was opened after each match";
+    EXPECT_EQ(save.lbData->players.size(), 19u);
+    engine::PlayerPrefs::Reload();
 }
 
 }  // namespace
