@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
@@ -52,6 +53,17 @@ public:
     virtual void OnApplicationPause(bool) {}
     virtual void OnApplicationQuit() {}
 
+    // Internal, for whoever constructs a T: notes which per-frame callbacks T replaces, so the frame
+    // loop skips the empty ones without touching the component.
+    // &T::Update names the class that declares it: still Component's means T keeps the empty one.
+    // When it cannot be named from here (not public, overloaded), T counts as replacing it.
+    template <class T>
+    void NoteOverrides() {
+        using Callback = void (Component::*)();
+        if constexpr (requires { &T::Update; }) callsUpdate_ = !std::is_same_v<decltype(&T::Update), Callback>;
+        if constexpr (requires { &T::LateUpdate; }) callsLateUpdate_ = !std::is_same_v<decltype(&T::LateUpdate), Callback>;
+    }
+
 private:
     friend class SceneObject;
     friend class Engine;
@@ -68,6 +80,8 @@ private:
     int busy_ = 0;                      // callbacks of this component on the stack
     int liveIndex_ = -1;                // slot in the engine's live list
     uint32_t firstRoutine_ = 0;         // head of this component's routine list (0 = none)
+    bool callsUpdate_ = true;           // unknown types are called
+    bool callsLateUpdate_ = true;
 };
 
 }  // namespace engine

@@ -19,6 +19,7 @@ Engine::Engine() {
     scenes_.reset(new SceneManager());
     routines_ = std::make_unique<RoutineScheduler>();
     live_.reserve(1024);
+    liveCalls_.reserve(1024);
     startQueue_.reserve(256);
 }
 
@@ -67,11 +68,12 @@ void Engine::Step(float dt) {
     RunHooks(Phase::Physics, Time::deltaTime);
     // 5. Update, then routines waiting for a frame or for seconds
     for (size_t i = 0, n = live_.size(); i < n; ++i)
-        if (Component* c = live_[i]; c && c->started_) Call(*c, "Update", [c] { c->Update(); });
+        if (Component* c = liveCalls_[i] & 1 ? live_[i] : nullptr; c && c->started_) Call(*c, "Update", [c] { c->Update(); });
     routines_->ResumeFrame();
     // 6. LateUpdate, camera rig
     for (size_t i = 0, n = live_.size(); i < n; ++i)
-        if (Component* c = live_[i]; c && c->started_) Call(*c, "LateUpdate", [c] { c->LateUpdate(); });
+        if (Component* c = liveCalls_[i] & 2 ? live_[i] : nullptr; c && c->started_)
+            Call(*c, "LateUpdate", [c] { c->LateUpdate(); });
     RunHooks(Phase::CameraRig, dt);
     // 7. render
     RunHooks(Phase::Render, dt);
@@ -117,6 +119,7 @@ void Engine::RefreshLive(Component& c) {
         c.live_ = true;
         c.liveIndex_ = int(live_.size());
         live_.push_back(&c);
+        liveCalls_.push_back(uint8_t((c.callsUpdate_ ? 1 : 0) | (c.callsLateUpdate_ ? 2 : 0)));
         if (!c.started_ && !c.startQueued_) {
             c.startQueued_ = true;
             startQueue_.push_back(Ref<Component>(&c));
@@ -137,9 +140,11 @@ void Engine::CompactLive() {
     for (size_t r = 0; r < live_.size(); ++r)
         if (Component* c = live_[r]) {
             c->liveIndex_ = int(w);
+            liveCalls_[w] = liveCalls_[r];
             live_[w++] = c;
         }
     live_.resize(w);
+    liveCalls_.resize(w);
     liveHoles_ = 0;
 }
 
@@ -173,6 +178,7 @@ bool Engine::IsBusy(Object& obj) {
 
 void Engine::DestroyNow(SceneObject& obj) {
     if (obj.destroying_) return;
+    ++SceneObject::structureVersion;  // its components stop being found from here on
     std::vector<Ref<Component>> comps;
     obj.ForEachInSubtree([&](SceneObject& o) {
         o.destroying_ = true;
@@ -220,6 +226,7 @@ void Engine::FreeZombies() {
 void Engine::DestroyNow(Component& c) {
     if (c.destroying_) return;
     c.destroying_ = true;
+    ++SceneObject::structureVersion;
     RefreshLive(c);
     routines_->StopAll(c);
     if (c.awoken_) Call(c, "OnDestroy", [&c] { c.OnDestroy(); });

@@ -99,6 +99,8 @@ private:
     std::vector<Hook> hooks_;
     int nextHook_ = 1;
     std::vector<Component*> live_;
+    // Per live_ slot: bit 0 calls Update, bit 1 calls LateUpdate; read without touching the component.
+    std::vector<uint8_t> liveCalls_;
     size_t liveHoles_ = 0;
     std::vector<Ref<Component>> startQueue_;
     std::vector<ObjectId> destroyQueue_;

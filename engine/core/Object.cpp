@@ -5,16 +5,6 @@
 namespace engine {
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
-
-// Index 0 is reserved so that a zero id means null.
-std::vector<Slot>& Table() {
-    static std::vector<Slot> t(1);
-    return t;
-}
 std::vector<uint32_t>& FreeList() {
     static std::vector<uint32_t> f;
     return f;
@@ -23,7 +13,7 @@ std::vector<uint32_t>& FreeList() {
 }  // namespace
 
 Object::Object() {
-    auto& t = Table();
+    auto& t = Ids();
     auto& f = FreeList();
     uint32_t index;
     if (!f.empty()) {
@@ -44,19 +34,12 @@ Object::~Object() {
 void Object::Retire() {
     if (retired_) return;
     retired_ = true;
-    auto& t = Table();
+    auto& t = Ids();
     t[id_.index].object = nullptr;
     ++t[id_.index].generation;
     FreeList().push_back(id_.index);
 }
 
 bool Object::alive() const { return Find(id_) == this; }
-
-Object* Object::Find(ObjectId id) {
-    auto& t = Table();
-    if (id.index == 0 || id.index >= t.size()) return nullptr;
-    const Slot& s = t[id.index];
-    return s.generation == id.generation ? s.object : nullptr;
-}
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -27,10 +28,25 @@ public:
     std::string name;
 
     // The live object behind an id, or null when it is stale.
-    static Object* Find(ObjectId id);
+    static Object* Find(ObjectId id) {
+        const std::vector<IdSlot>& t = Ids();
+        if (id.index == 0 || id.index >= t.size()) return nullptr;
+        const IdSlot& s = t[id.index];
+        return s.generation == id.generation ? s.object : nullptr;
+    }
 
 private:
     friend class Engine;
+    struct IdSlot {
+        Object* object = nullptr;
+        uint32_t generation = 1;
+    };
+    // In the header because every handle read goes through Find. Index 0 is reserved so that a
+    // zero id means null; never freed, so objects torn down at exit still find it.
+    static std::vector<IdSlot>& Ids() {
+        static auto* t = new std::vector<IdSlot>(1);
+        return *t;
+    }
     // Makes every id of this object stale now, while its memory stays until the engine frees it.
     void Retire();
 

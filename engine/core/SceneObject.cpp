@@ -13,6 +13,7 @@ namespace engine {
 SceneObject::SceneObject() : transform_(std::make_unique<Transform>(*this)) {}
 
 SceneObject::~SceneObject() {
+    ++structureVersion;
     // Children first: they may refer to this object's transform while going.
     while (!transform_->children_.empty()) {
         Transform* child = transform_->children_.back();
@@ -85,6 +86,7 @@ void SceneObject::Attach(Component* c, const std::string* typeName) {
     c->owner_ = this;
     c->typeName_ = typeName;
     components_.push_back(c);
+    ++structureVersion;
     Engine::Get().RefreshLive(*c);
 }
 

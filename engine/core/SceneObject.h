@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeCast.h"
 
 namespace engine {
 
@@ -43,6 +44,7 @@ public:
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
         auto* c = new T(std::forward<Args>(args)...);
+        c->template NoteOverrides<T>();
         Attach(c, nullptr);
         return c;
     }
@@ -52,14 +54,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && !IsDestroying(c)) return t;
+            if (auto* t = TypeCast<T>(c); t && !IsDestroying(c)) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && !IsDestroying(c)) out.push_back(t);
+            if (auto* t = TypeCast<T>(c); t && !IsDestroying(c)) out.push_back(t);
         return out;
     }
     // Depth-first from this object; inactive objects are skipped unless includeInactive.
@@ -85,6 +87,10 @@ public:
     }
     const std::vector<Component*>& components() const { return components_; }
 
+    // Bumped whenever any object gains or loses a component or changes parent, so caches of
+    // looked-up components know when to look again.
+    static inline uint64_t structureVersion = 0;
+
 private:
     friend class Engine;
     friend class Scene;
@@ -102,7 +108,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
         for (auto* c : components_)
-            if (auto* t = dynamic_cast<T*>(c); t && !IsDestroying(c)) out.push_back(t);
+            if (auto* t = TypeCast<T>(c); t && !IsDestroying(c)) out.push_back(t);
         for (int i = 0; i < transform_->childCount(); ++i)
             transform_->GetChild(i)->sceneObject().CollectInChildren<T>(out, includeInactive);
     }

@@ -204,6 +204,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     owner_.rootScene_ = nullptr;
     parent_ = newParent;
+    ++SceneObject::structureVersion;
     if (newParent) {
         newParent->children_.push_back(this);
     } else {

@@ -84,7 +84,11 @@ template <class T>
 TypeBuilder<T> RegisterComponent(const char* name) {
     TypeInfo& info = Registry::Get().Add(name);
     info.isComponent = true;
-    info.createComponent = [] { return static_cast<Component*>(new T()); };
+    info.createComponent = [] {
+        T* c = new T();
+        c->template NoteOverrides<T>();
+        return static_cast<Component*>(c);
+    };
     Registry::Get().Bind(typeid(T), info);
     return TypeBuilder<T>(info);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include <DetourAlloc.h>
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
@@ -53,6 +54,30 @@ struct Geometry {
     std::vector<unsigned char> areas;
     float bmin[3], bmax[3];
 };
+
+// Recast's voxel passes are most of a level load. The same boxes with the same settings give the
+// same tile layers, so a level built again in this process (a retry, the next match) reuses the
+// last build's layers byte for byte; Detour then builds the same mesh from them.
+struct LayerCache {
+    struct Layer {
+        std::vector<unsigned char> data;
+    };
+    std::vector<float> verts;
+    std::vector<int> tris;
+    std::vector<unsigned char> areas;
+    NavMeshBuildSettings settings;
+    std::vector<Layer> layers;  // in the order they were added to the tile cache
+    bool valid = false;
+
+    bool Matches(const Geometry& g, const NavMeshBuildSettings& s) const {
+        return valid && settings == s && verts == g.verts && tris == g.tris && areas == g.areas;
+    }
+};
+
+LayerCache& LastLayers() {
+    static LayerCache cache;
+    return cache;
+}
 
 void AddBox(Geometry& g, const NavBox& box, bool walkable, float slope) {
     int base = int(g.verts.size() / 3);
@@ -180,10 +205,28 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshBuildInput& input, const Na
         return nullptr;
     }
 
+    LayerCache& cache = LastLayers();
+    if (cache.Matches(g, s)) {
+        for (const LayerCache::Layer& l : cache.layers) {
+            auto* data = static_cast<unsigned char*>(dtAlloc(l.data.size(), DT_ALLOC_PERM));
+            if (!data) return nullptr;
+            std::memcpy(data, l.data.data(), l.data.size());
+            if (dtStatusFailed(mesh->cache_->addTile(data, int(l.data.size()), DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+                dtFree(data);
+                Log::Error("NavMesh: the tile cache refused a stored layer");
+                return nullptr;
+            }
+        }
+    } else {
+        cache.valid = false;
+        cache.layers.clear();
+    }
+    const bool voxelise = !cache.valid;
+
     rcContext ctx(false);
     const int ntris = int(g.tris.size() / 3);
     const int nverts = int(g.verts.size() / 3);
-    for (int ty = 0; ty < th; ++ty)
+    for (int ty = 0; voxelise && ty < th; ++ty)
         for (int tx = 0; tx < tw; ++tx) {
             float tbmin[3], tbmax[3];
             tbmin[0] = cfg.bmin[0] + float(tx * s.tileSize - cfg.borderSize) * cfg.cs;
@@ -228,8 +271,13 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshBuildInput& input, const Na
                 unsigned char* data = nullptr;
                 int size = 0;
                 if (dtStatusFailed(dtBuildTileCacheLayer(&mesh->procs_->compressor, &header, layer.heights, layer.areas,
-                                                         layer.cons, &data, &size)) ||
-                    dtStatusFailed(mesh->cache_->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+                                                         layer.cons, &data, &size))) {
+                    dtFree(data);
+                    ok = false;
+                    continue;
+                }
+                cache.layers.push_back({std::vector<unsigned char>(data, data + size)});
+                if (dtStatusFailed(mesh->cache_->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
                     dtFree(data);
                     ok = false;
                 }
@@ -238,10 +286,18 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshBuildInput& input, const Na
             rcFreeCompactHeightfield(chf);
             rcFreeHeightField(hf);
             if (!ok) {
+                cache.layers.clear();
                 Log::Error("NavMesh: building tile " + std::to_string(tx) + "," + std::to_string(ty) + " failed");
                 return nullptr;
             }
         }
+    if (voxelise) {
+        cache.verts = g.verts;
+        cache.tris = g.tris;
+        cache.areas = g.areas;
+        cache.settings = s;
+        cache.valid = true;
+    }
     for (int ty = 0; ty < th; ++ty)
         for (int tx = 0; tx < tw; ++tx) mesh->cache_->buildNavMeshTilesAt(tx, ty, mesh->nav_);
 

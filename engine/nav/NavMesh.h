@@ -25,6 +25,7 @@ struct NavMeshBuildSettings {
     int maxObstacles = 256;    // carving obstacles alive at once
     int maxCrowdAgents = 1024;
     float maxCrowdAgentRadius = 2;
+    bool operator==(const NavMeshBuildSettings&) const = default;
 };
 
 // An oriented box (rotation about y only is honoured for carving obstacles).

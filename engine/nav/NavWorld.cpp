@@ -348,13 +348,13 @@ void NavWorld::StepLight(NavMeshAgent& a, float dt) {
     glm::vec3 push(0);
     const float reach = a.radius * 2;
     PhysicsWorld& pw = PhysicsWorld::Get();
-    ObjectId self = a.sceneObject().id();
+    const SceneObject* self = &a.sceneObject();
     Aabb box{a.position_ - glm::vec3(reach, a.height, reach), a.position_ + glm::vec3(reach, a.height, reach)};
     pw.ForEachInBox(box, [&](int i) {
         const WorldShape& s = pw.shape(i);
         if (s.type == ShapeType::Box) return;
-        Collider* c = pw.collider(i);
-        if (!c || c->sceneObject().id() == self) return;
+        // A live collider's object is alive, so comparing addresses is comparing identities.
+        if (!pw.collider(i) || pw.owner(i) == self) return;
         glm::vec3 centre = (s.a + s.b) * 0.5f;
         glm::vec3 d(a.position_.x - centre.x, 0, a.position_.z - centre.z);
         float dist = glm::length(d);
@@ -392,7 +392,9 @@ void NavWorld::WriteTransform(NavMeshAgent& a, float dt) {
     glm::vec3 flat(a.velocity_.x, 0, a.velocity_.z);
     if (a.updateRotation && glm::dot(flat, flat) > 1e-4f) {
         float want = std::atan2(flat.x, flat.z);
-        float diff = std::remainder(want - a.yaw_, 2.0f * float(M_PI));
+        float diff = want - a.yaw_;
+        // remainder() returns its argument unchanged within half the period; skip the libm call then.
+        if (std::fabs(diff) > float(M_PI)) diff = std::remainder(diff, 2.0f * float(M_PI));
         float maxTurn = glm::radians(a.angularSpeed) * dt;
         a.yaw_ += std::clamp(diff, -maxTurn, maxTurn);
         t.SetRotation(glm::angleAxis(a.yaw_, glm::vec3(0, 1, 0)));

@@ -61,8 +61,11 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool on) {
 
 void PhysicsWorld::CellOf(const glm::vec3& p, int out[3]) const {
     for (int i = 0; i < 3; ++i) {
-        float v = std::floor(p[i] * invCell_);
-        out[i] = int(std::clamp(v, -1e9f, 1e9f));
+        // floor after the clamp (same result, the bounds are whole) and by hand: std::floor is a
+        // libm call without SSE4.1, and this runs for every collider and every query twice a step.
+        float v = std::clamp(p[i] * invCell_, -1e9f, 1e9f);
+        int c = int(v);
+        out[i] = float(c) > v ? c - 1 : c;
     }
 }
 
@@ -81,16 +84,20 @@ void PhysicsWorld::EnsureFresh() {
 void PhysicsWorld::Rebuild() {
     const int n = int(live_.size());
     proxies_.resize(n);
+    bounds_.resize(n);
     oversize_.clear();
     float extentSum = 0;
     for (int i = 0; i < n; ++i) {
         Collider* c = live_[i];
         Proxy& p = proxies_[i];
         p.shape = c->ComputeWorldShape();
+        bounds_[i] = p.shape.bounds;
         p.collider = c;
+        p.owner = &c->sceneObject();
         c->proxyIndex_ = i;
         p.serial = c->serial_;
-        p.layerBit = LayerMask::Of(c->sceneObject().layer);
+        p.layer = c->sceneObject().layer;
+        p.layerBit = LayerMask::Of(p.layer);
         p.trigger = c->isTrigger;
         glm::vec3 size = p.shape.bounds.max - p.shape.bounds.min;
         extentSum += std::min(16.0f, std::max({size.x, size.y, size.z}));
@@ -148,9 +155,9 @@ void PhysicsWorld::TestPair(int i, int j) {
     const Proxy& b = proxies_[j];
     if (!a.trigger && !b.trigger) return;
     if (!a.shape.bounds.Overlaps(b.shape.bounds)) return;
-    int la = a.collider->sceneObject().layer, lb = b.collider->sceneObject().layer;
-    if (!CollidesLayers(la, lb)) return;
-    if (a.collider->sceneObject().id() == b.collider->sceneObject().id()) return;
+    // Both were taken from live colliders in this step's build.
+    if (!CollidesLayers(a.layer, b.layer)) return;
+    if (a.owner == b.owner) return;
     if (!shapes::Overlap(a.shape, b.shape)) return;
     uint32_t lo = std::min(a.serial, b.serial), hi = std::max(a.serial, b.serial);
     pairs_.push_back({(uint64_t(lo) << 32) | hi, a.serial < b.serial ? i : j, a.serial < b.serial ? j : i});
@@ -179,8 +186,10 @@ void PhysicsWorld::FindPairs() {
     }
     for (size_t k = 0; k < oversize_.size(); ++k) {
         int i = oversize_[k];
+        const Aabb bounds = bounds_[i];
+        // The bounds test first, inline: TestPair would reject most of the world there anyway.
         for (int j = 0; j < int(proxies_.size()); ++j)
-            if (j != i && (!proxies_[j].oversize || j > i)) TestPair(i, j);
+            if (j != i && bounds.Overlaps(bounds_[j]) && (!proxies_[j].oversize || j > i)) TestPair(i, j);
     }
     std::sort(pairs_.begin(), pairs_.end());
 }

@@ -32,6 +32,8 @@ public:
     const WorldShape& shape(int i) const { return proxies_[i].shape; }
     // Null when the collider left the world since the last build.
     Collider* collider(int i) const { return proxies_[i].collider; }
+    // The collider's object as of the last build; compare only, it may be gone since.
+    const SceneObject* owner(int i) const { return proxies_[i].owner; }
     int proxyCount() const { return int(proxies_.size()); }
 
     bool CollidesLayers(int a, int b) const { return (layerMatrix_[a & 31] >> (b & 31)) & 1u; }
@@ -45,8 +47,10 @@ private:
     struct Proxy {
         WorldShape shape;
         Collider* collider;
+        const SceneObject* owner;
         int c0[3], c1[3];  // cell range, inclusive
         uint32_t serial;
+        int layer;
         uint32_t layerBit;
         bool trigger;
         bool oversize;
@@ -75,6 +79,7 @@ private:
     uint64_t builtCounter_ = ~0ull;
 
     std::vector<Proxy> proxies_;  // parallel to live_ as of the last build
+    std::vector<Aabb> bounds_;    // proxies_[i].shape.bounds, packed: grid queries read little else
     std::vector<int> oversize_;
     std::vector<Entry> entries_;
     std::vector<uint32_t> bucketStart_;  // bucketCount + 1 offsets into entries_
@@ -106,7 +111,7 @@ void PhysicsWorld::ForEachInBox(const Aabb& box, F&& f) {
     int64_t cells = int64_t(hi[0] - lo[0] + 1) * (hi[1] - lo[1] + 1) * (hi[2] - lo[2] + 1);
     if (cells > int64_t(proxies_.size()) + 64) {
         for (int i = 0; i < int(proxies_.size()); ++i)
-            if (!proxies_[i].oversize && proxies_[i].shape.bounds.Overlaps(box)) f(i);
+            if (bounds_[i].Overlaps(box) && !proxies_[i].oversize) f(i);
     } else {
         for (int x = lo[0]; x <= hi[0]; ++x)
             for (int y = lo[1]; y <= hi[1]; ++y)
@@ -115,14 +120,15 @@ void PhysicsWorld::ForEachInBox(const Aabb& box, F&& f) {
                     for (uint32_t e = bucketStart_[bk]; e < bucketStart_[bk + 1]; ++e) {
                         const Entry& en = entries_[e];
                         if (en.cell[0] != x || en.cell[1] != y || en.cell[2] != z) continue;
-                        if (stamps_[en.proxy] == s) continue;
+                        // Bounds before the stamp: one that misses here misses in every cell.
+                        if (!bounds_[en.proxy].Overlaps(box) || stamps_[en.proxy] == s) continue;
                         stamps_[en.proxy] = s;
-                        if (proxies_[en.proxy].shape.bounds.Overlaps(box)) f(en.proxy);
+                        f(en.proxy);
                     }
                 }
     }
     for (int i : oversize_)
-        if (proxies_[i].shape.bounds.Overlaps(box)) f(i);
+        if (bounds_[i].Overlaps(box)) f(i);
 }
 
 }  // namespace engine

@@ -44,8 +44,13 @@ int Camera::pixelHeight() const { return Screen::height; }
 float Camera::aspect() const { return Screen::height > 0 ? float(Screen::width) / float(Screen::height) : 1.0f; }
 
 glm::mat4 Camera::worldToCameraMatrix() const {
-    // Camera space with +x right, +y up and forward flipped to -z, as GL projections expect.
-    return glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)) * transform().worldToLocalMatrix();
+    const glm::mat4& world = transform().localToWorldMatrix();
+    if (world != viewOf_) {
+        viewOf_ = world;
+        // Camera space with +x right, +y up and forward flipped to -z, as GL projections expect.
+        view_ = glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)) * glm::inverse(world);
+    }
+    return view_;
 }
 
 glm::mat4 Camera::projectionMatrix() const {

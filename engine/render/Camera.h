@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -44,6 +45,9 @@ public:
 
 private:
     size_t slot_ = 0;
+    // HUD code projects many points a frame; the inverse is redone only when the camera moved.
+    mutable glm::mat4 viewOf_{std::numeric_limits<float>::quiet_NaN()};  // world matrix it was made from
+    mutable glm::mat4 view_{1};
 };
 
 }  // namespace engine

@@ -3,18 +3,26 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutGroup.h"
 
 namespace engine {
 
-RectTransform* RectTransform::parentRect() const {
+RectTransform* RectTransform::parentRect() const { return links().parent; }
+
+void RectTransform::Relink() const {
     Transform* p = transform().parent();
-    return p ? p->sceneObject().GetComponent<RectTransform>() : nullptr;
+    links_.parent = p ? p->sceneObject().GetComponent<RectTransform>() : nullptr;
+    links_.fitter = GetComponent<ContentSizeFitter>();
+    links_.group = GetComponent<VerticalLayoutGroup>();
+    links_.version = SceneObject::structureVersion;
 }
 
 Canvas* RectTransform::canvas() const { return sceneObject().GetComponentInParent<Canvas>(); }
 
 glm::vec2 RectTransform::size() const {
-    glm::vec2 parentSize = parentRect() ? parentRect()->size() : glm::vec2(0);
+    // One parent look-up per level: asking twice made deep trees cost 2^depth.
+    const RectTransform* p = parentRect();
+    glm::vec2 parentSize = p ? p->size() : glm::vec2(0);
     return parentSize * (anchorMax - anchorMin) + sizeDelta;
 }
 
@@ -47,7 +55,8 @@ void RectTransform::SetAnchoredPosition(const glm::vec2& p) {
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float s) {
-    glm::vec2 parentSize = parentRect() ? parentRect()->size() : glm::vec2(0);
+    const RectTransform* p = parentRect();
+    glm::vec2 parentSize = p ? p->size() : glm::vec2(0);
     int a = axis ? 1 : 0;
     sizeDelta[a] = s - parentSize[a] * (anchorMax[a] - anchorMin[a]);
 }

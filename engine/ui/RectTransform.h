@@ -7,6 +7,8 @@
 namespace engine {
 
 class Canvas;
+class ContentSizeFitter;
+class VerticalLayoutGroup;
 
 // An axis-aligned rectangle.
 struct Rect {
@@ -41,6 +43,9 @@ public:
     RectTransform* parentRect() const;
     // The nearest Canvas on this object or an ancestor.
     Canvas* canvas() const;
+    // This object's first ContentSizeFitter / VerticalLayoutGroup (live or not), or null.
+    ContentSizeFitter* sizeFitter() const { return links().fitter; }
+    VerticalLayoutGroup* layoutGroup() const { return links().group; }
 
     // Sets anchoredPosition and moves the Transform at once.
     void SetAnchoredPosition(const glm::vec2& p);
@@ -56,6 +61,21 @@ public:
     glm::vec2 AnchorReference() const;
 
 private:
+    // Layout asks for these per node per frame; looked up again only after the scene's structure
+    // changed (SceneObject::structureVersion).
+    struct Links {
+        uint64_t version = ~uint64_t(0);
+        RectTransform* parent = nullptr;
+        ContentSizeFitter* fitter = nullptr;
+        VerticalLayoutGroup* group = nullptr;
+    };
+    const Links& links() const {
+        if (links_.version != SceneObject::structureVersion) Relink();
+        return links_;
+    }
+    void Relink() const;
+
+    mutable Links links_;
     glm::vec2 lastAnchored_{-1e30f, -1e30f};  // impossible values: the first Apply takes the field
     glm::vec3 lastLocal_{-1e30f};
 };

@@ -59,11 +59,21 @@ T* Live(SceneObject& o) {
     return c && c->isActiveAndEnabled() ? c : nullptr;
 }
 
+template <class T>
+T* LiveOrNull(T* c) {
+    return c && c->isActiveAndEnabled() ? c : nullptr;
+}
+
 void LayoutNode(Transform& t) {
     SceneObject& o = t.sceneObject();
-    if (auto* f = Live<ContentSizeFitter>(o)) f->Fit();
-    if (auto* rt = o.GetComponent<RectTransform>()) rt->Apply();
-    if (auto* g = Live<VerticalLayoutGroup>(o)) g->SetLayout();
+    if (auto* rt = o.GetComponent<RectTransform>()) {
+        if (auto* f = LiveOrNull(rt->sizeFitter())) f->Fit();
+        rt->Apply();
+        if (auto* g = LiveOrNull(rt->layoutGroup())) g->SetLayout();
+    } else {
+        if (auto* f = Live<ContentSizeFitter>(o)) f->Fit();
+        if (auto* g = Live<VerticalLayoutGroup>(o)) g->SetLayout();
+    }
     for (int i = 0; i < t.childCount(); ++i)
         if (t.GetChild(i)->sceneObject().activeSelf()) LayoutNode(*t.GetChild(i));
 }
@@ -104,7 +114,7 @@ struct Walker {
         }
         UiDrawContext ctx{list, clip, alpha, scale};
         for (Component* c : o.components())
-            if (auto* g = dynamic_cast<Graphic*>(c); g && g->isActiveAndEnabled() && g->rectTransform())
+            if (auto* g = TypeCast<Graphic>(c); g && g->isActiveAndEnabled() && g->rectTransform())
                 visit(*g, ctx, hittable && g->raycastTarget);
         for (int i = 0; i < t.childCount(); ++i)
             if (t.GetChild(i)->sceneObject().activeSelf()) Visit(*t.GetChild(i), clip, alpha, hittable);
