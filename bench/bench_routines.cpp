@@ -1,25 +1,8 @@
 // Routine resumption: 10,000 suspended routines resumed every frame.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "CountingAllocator.h"
 #include "engine/core/Engine.h"
-
-namespace {
-std::atomic<int64_t> allocations{0};
-}
-
-// Counting replacements of the global allocator; GCC cannot see they pair malloc with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t n) {
-    ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -49,12 +32,12 @@ void BM_ResumeRoutines(benchmark::State& state) {
     int counter = 0;
     for (int i = 0; i < n; ++i) host->StartRoutine(Make(&counter));
     engine.Step(1 / 60.f);  // warm up the wait lists
-    int64_t frames = 0, allocBefore = allocations.load();
+    int64_t frames = 0, allocBefore = AllocationCount();
     for (auto _ : state) {
         engine.Step(1 / 60.f);
         ++frames;
     }
-    int64_t allocs = allocations.load() - allocBefore;
+    int64_t allocs = AllocationCount() - allocBefore;
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["ns_per_resume"] =
         benchmark::Counter(double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -3,6 +3,8 @@
 // Reports microseconds and heap allocations per engine step in the steady state.
 #include <benchmark/benchmark.h>
 
+#include "CountingAllocator.h"
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -29,19 +31,6 @@
 #include "game/units/SnakeLeader.h"
 #include "game/units/SnakeRegular.h"
 
-namespace {
-std::atomic<int64_t> allocations{0};
-}
-
-// Counting replacements of the global allocator; GCC cannot see they pair malloc with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t n) {
-    ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -150,7 +139,7 @@ void BM_UnitsStep(benchmark::State& state) {
     engine::RenderSystem::drawFrames = state.range(2) != 0;
     Match match(int(state.range(0)), state.range(1) != 0);
     for (int i = 0; i < 300; ++i) match.Step();  // chains settle into walking
-    int64_t allocBefore = allocations.load();
+    int64_t allocBefore = AllocationCount();
     double seconds = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
@@ -159,7 +148,7 @@ void BM_UnitsStep(benchmark::State& state) {
     }
     double steps = double(state.iterations());
     state.counters["us_per_step"] = seconds * 1e6 / steps;
-    state.counters["allocs_per_step"] = double(allocations.load() - allocBefore) / steps;
+    state.counters["allocs_per_step"] = double(AllocationCount() - allocBefore) / steps;
     state.counters["linked"] = match.Linked();
     engine::RenderSystem::drawFrames = true;
 }
