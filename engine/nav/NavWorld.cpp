@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
@@ -43,6 +44,13 @@ unsigned char CrowdFlags(const NavMeshAgent& a, bool moving) {
     // Avoidance only while walking, so an agent at rest settles to an exact zero velocity.
     if (moving && a.obstacleAvoidance != ObstacleAvoidance::None) f |= DT_CROWD_OBSTACLE_AVOIDANCE;
     return f;
+}
+
+// The cell holding offset v (from the grid's low corner), clamped into [0, dim).
+int ClampedCell(float v, float invCell, int dim) {
+    float c = v * invCell;
+    if (!(c > 0)) return 0;
+    return c >= float(dim - 1) ? dim - 1 : int(c);
 }
 
 float Yaw(const glm::quat& q) {
@@ -311,6 +319,78 @@ void NavWorld::FinishCrowd(NavMeshAgent& a) {
     else if (a.arrived_ && !a.stopped_ && a.remaining_ > a.stoppingDistance + a.radius * 2) RequestTarget(a, a.destination_);
 }
 
+// A body is gathered when it is round (boxes are walls and floors) and its collider is still live.
+// The cell matches the largest separation reach, so a query reads at most 3x3 cells.
+void NavWorld::BuildSeparationGrid() {
+    SeparationGrid& g = sep_;
+    g.dimX = g.dimZ = 0;
+    float reach = 0;
+    for (const NavMeshAgent* a : agents_)
+        if (a->placed_ && a->crowdIndex_ < 0) reach = std::max(reach, a->radius * 2);
+    if (!(reach > 0)) return;
+    PhysicsWorld& pw = PhysicsWorld::Get();
+    g.source.clear();
+    g.source.reserve(size_t(pw.proxyCount()));
+    float lo[2] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    float hi[2] = {-lo[0], -lo[1]};
+    for (int i = 0; i < pw.proxyCount(); ++i) {
+        const WorldShape& s = pw.shape(i);
+        if (s.type == ShapeType::Box || !pw.collider(i)) continue;
+        float cx = (s.a.x + s.b.x) * 0.5f, cz = (s.a.z + s.b.z) * 0.5f;
+        // A body at a non-finite place pushes nobody (its bounds overlap nothing either).
+        if (!std::isfinite(cx) || !std::isfinite(cz)) continue;
+        g.source.push_back(i);
+        lo[0] = std::min(lo[0], cx);
+        lo[1] = std::min(lo[1], cz);
+        hi[0] = std::max(hi[0], cx);
+        hi[1] = std::max(hi[1], cz);
+    }
+    const size_t n = g.source.size();
+    if (n == 0) return;
+    // Coarser cells when the bodies are spread far apart, so the cell table stays small.
+    double cell = reach;
+    const double maxCells = 4.0 * double(n) + 4096;
+    while ((double(hi[0] - lo[0]) / cell + 1) * (double(hi[1] - lo[1]) / cell + 1) > maxCells) cell *= 2;
+    g.minX = lo[0];
+    g.minZ = lo[1];
+    g.invCell = float(1 / cell);
+    g.dimX = std::max(1, int(double(hi[0] - lo[0]) / cell) + 1);
+    g.dimZ = std::max(1, int(double(hi[1] - lo[1]) / cell) + 1);
+
+    // Counting sort by cell, stable in proxy order so that the push sums stay deterministic.
+    const uint32_t cells = uint32_t(g.dimX) * uint32_t(g.dimZ);
+    // Sized for the largest table this body count allows: a crowd spreading out allocates nothing.
+    g.cellStart.reserve(size_t(maxCells) + 1);
+    g.cellStart.assign(cells + 1, 0);
+    g.cellOf.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        const WorldShape& s = pw.shape(g.source[k]);
+        int cx = ClampedCell((s.a.x + s.b.x) * 0.5f - g.minX, g.invCell, g.dimX);
+        int cz = ClampedCell((s.a.z + s.b.z) * 0.5f - g.minZ, g.invCell, g.dimZ);
+        g.cellOf[k] = uint32_t(cz) * uint32_t(g.dimX) + uint32_t(cx);
+        ++g.cellStart[g.cellOf[k] + 1];
+    }
+    for (uint32_t c = 0; c < cells; ++c) g.cellStart[c + 1] += g.cellStart[c];
+    g.x.resize(n);
+    g.z.resize(n);
+    g.yMin.resize(n);
+    g.yMax.resize(n);
+    g.owner.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        const int i = g.source[k];
+        const WorldShape& s = pw.shape(i);
+        const uint32_t at = g.cellStart[g.cellOf[k]]++;
+        g.x[at] = (s.a.x + s.b.x) * 0.5f;
+        g.z[at] = (s.a.z + s.b.z) * 0.5f;
+        g.yMin[at] = s.bounds.min.y;
+        g.yMax[at] = s.bounds.max.y;
+        g.owner[at] = pw.owner(i);
+    }
+    // Each start was advanced to the next cell's start; shift them back.
+    for (uint32_t c = cells; c > 0; --c) g.cellStart[c] = g.cellStart[c - 1];
+    g.cellStart[0] = 0;
+}
+
 void NavWorld::StepLight(NavMeshAgent& a, float dt) {
     NavMesh& m = *current_;
     using PS = NavMeshAgent::PathState;
@@ -343,24 +423,36 @@ void NavWorld::StepLight(NavMeshAgent& a, float dt) {
     a.velocity_ += dv;
     if (glm::length(a.velocity_) < 1e-4f) a.velocity_ = glm::vec3(0);
 
-    // Separation as a position push from bodies in the physics grid (last step's positions), so
-    // an agent at rest keeps an exact zero velocity.
+    // Separation as a position push from round bodies (last step's physics positions), so an
+    // agent at rest keeps an exact zero velocity.
     glm::vec3 push(0);
     const float reach = a.radius * 2;
-    PhysicsWorld& pw = PhysicsWorld::Get();
-    const SceneObject* self = &a.sceneObject();
-    Aabb box{a.position_ - glm::vec3(reach, a.height, reach), a.position_ + glm::vec3(reach, a.height, reach)};
-    pw.ForEachInBox(box, [&](int i) {
-        const WorldShape& s = pw.shape(i);
-        if (s.type == ShapeType::Box) return;
-        // A live collider's object is alive, so comparing addresses is comparing identities.
-        if (!pw.collider(i) || pw.owner(i) == self) return;
-        glm::vec3 centre = (s.a + s.b) * 0.5f;
-        glm::vec3 d(a.position_.x - centre.x, 0, a.position_.z - centre.z);
-        float dist = glm::length(d);
-        if (dist >= reach || dist < 1e-5f) return;
-        push += d / dist * (reach - dist) * 0.5f;
-    });
+    const SeparationGrid& g = sep_;
+    if (g.dimX > 0 && reach > 0) {
+        const SceneObject* self = &a.sceneObject();
+        const float px = a.position_.x, pz = a.position_.z;
+        const float yLo = a.position_.y - a.height, yHi = a.position_.y + a.height;
+        const float reach2 = reach * reach;
+        const int x0 = ClampedCell(px - reach - g.minX, g.invCell, g.dimX);
+        const int x1 = ClampedCell(px + reach - g.minX, g.invCell, g.dimX);
+        const int z0 = ClampedCell(pz - reach - g.minZ, g.invCell, g.dimZ);
+        const int z1 = ClampedCell(pz + reach - g.minZ, g.invCell, g.dimZ);
+        for (int cz = z0; cz <= z1; ++cz) {
+            // Cells of one row are adjacent in the sorted arrays: one run per row.
+            const uint32_t row = uint32_t(cz) * uint32_t(g.dimX);
+            const uint32_t end = g.cellStart[row + uint32_t(x1) + 1];
+            for (uint32_t k = g.cellStart[row + uint32_t(x0)]; k < end; ++k) {
+                const float dx = px - g.x[k], dz = pz - g.z[k];
+                const float d2 = dx * dx + dz * dz;
+                if (d2 >= reach2 || g.yMin[k] > yHi || g.yMax[k] < yLo || g.owner[k] == self) continue;
+                const float dist = std::sqrt(d2);
+                if (dist >= reach || dist < 1e-5f) continue;
+                const float w = (reach - dist) * 0.5f / dist;
+                push.x += dx * w;
+                push.z += dz * w;
+            }
+        }
+    }
     float pushLen = glm::length(push);
     float maxPush = std::max(a.speed * dt * 0.5f, reach * 0.1f);
     if (pushLen > maxPush) push *= maxPush / pushLen;
@@ -453,6 +545,7 @@ void NavWorld::Step(float dt) {
     for (size_t i = 0; i < agents_.size(); ++i) SyncAgent(*agents_[i]);
     // 3. Crowd agents, then light movers.
     m->crowd()->update(dt, nullptr);
+    BuildSeparationGrid();
     for (NavMeshAgent* a : agents_) {
         if (!a->placed_) continue;
         if (a->crowdIndex_ >= 0) FinishCrowd(*a);

@@ -1,5 +1,6 @@
 #pragma once
 // Internal: the active nav mesh, its agents and carving obstacles, and the navigation step.
+#include <cstdint>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -10,6 +11,7 @@ class NavMesh;
 class NavMeshAgent;
 class NavMeshObstacle;
 class NavMeshSurface;
+class SceneObject;
 
 class NavWorld {
 public:
@@ -38,6 +40,7 @@ private:
     void Detach();
     void SyncAgent(NavMeshAgent& a);
     void PushCrowdParams(NavMeshAgent& a, bool force);
+    void BuildSeparationGrid();
     void StepLight(NavMeshAgent& a, float dt);
     void FinishCrowd(NavMeshAgent& a);
     void Arrive(NavMeshAgent& a);
@@ -50,6 +53,18 @@ private:
     std::vector<NavMeshObstacle*> obstacles_;
     NavMesh* current_ = nullptr;
     NavMeshSurface* currentSurface_ = nullptr;
+
+    // Round bodies of the physics world's last build on a flat grid, for light movers'
+    // separation. Rebuilt once per step; arrays are reused, sorted by cell (z-major).
+    struct SeparationGrid {
+        std::vector<float> x, z, yMin, yMax;
+        std::vector<const SceneObject*> owner;
+        std::vector<uint32_t> cellStart;  // dimX * dimZ + 1 offsets
+        std::vector<uint32_t> cellOf;     // per source body, scratch for the sort
+        std::vector<int> source;          // physics proxy of each candidate, scratch for the sort
+        float minX = 0, minZ = 0, invCell = 1;
+        int dimX = 0, dimZ = 0;
+    } sep_;
 };
 
 }  // namespace engine
