@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/LiveList.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 
@@ -14,29 +15,16 @@ namespace engine {
 
 namespace {
 int64_t activationCounter = 0;
-
-// Live rig components, so the rig step does not walk the scene every frame. Never freed: objects
-// held by other statics may die after these.
-template <class T>
-std::vector<T*>& LiveList() {
-    static auto* list = new std::vector<T*>();
-    return *list;
-}
-template <class T>
-void Unlist(T* c) {
-    auto& list = LiveList<T>();
-    list.erase(std::remove(list.begin(), list.end(), c), list.end());
-}
 }  // namespace
 
 void VirtualCamera::OnEnable() {
     activation_ = ++activationCounter;
-    LiveList<VirtualCamera>().push_back(this);
+    LiveList<VirtualCamera>::Add(this);
 }
-void VirtualCamera::OnDisable() { Unlist(this); }
+void VirtualCamera::OnDisable() { LiveList<VirtualCamera>::Remove(this); }
 
-void CameraBrain::OnEnable() { LiveList<CameraBrain>().push_back(this); }
-void CameraBrain::OnDisable() { Unlist(this); }
+void CameraBrain::OnEnable() { LiveList<CameraBrain>::Add(this); }
+void CameraBrain::OnDisable() { LiveList<CameraBrain>::Remove(this); }
 
 void VirtualCamera::UpdateState() {
     if (!offsetExtension_) offsetExtension_ = GetComponent<CameraOffset>();
@@ -58,7 +46,7 @@ void VirtualCamera::UpdateState() {
 void CameraBrain::Step(float dt) {
     // Highest priority wins; among equals the most recently enabled one.
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* v : LiveList<VirtualCamera>()) {
+    for (VirtualCamera* v : LiveList<VirtualCamera>::All()) {
         if (!v->isActiveAndEnabled()) continue;
         if (!best || v->priority > best->priority ||
             (v->priority == best->priority && v->activationOrder() > best->activationOrder()))
@@ -98,7 +86,7 @@ void CameraBrain::Step(float dt) {
 
 void CameraBrain::Install(Engine& engine) {
     engine.AddHook(Phase::CameraRig, [](float) {
-        auto& brains = LiveList<CameraBrain>();
+        auto& brains = LiveList<CameraBrain>::All();
         for (size_t i = 0; i < brains.size(); ++i)
             if (CameraBrain* b = brains[i]; b->isActiveAndEnabled())
                 b->Step(b->ignoreTimeScale ? Time::unscaledDeltaTime : Time::deltaTime);

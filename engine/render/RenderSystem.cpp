@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/LiveList.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -21,26 +22,17 @@
 
 namespace engine {
 
-namespace {
-// Live lights in the order they became live. Never freed: objects held by other statics may die
-// after it.
-std::vector<Light*>& LiveLights() {
-    static auto* list = new std::vector<Light*>();
-    return *list;
+Light* Light::main() {
+    auto& lights = LiveList<Light>::All();
+    return lights.empty() ? nullptr : lights.front();
 }
-}  // namespace
-
-Light* Light::main() { return LiveLights().empty() ? nullptr : LiveLights().front(); }
 
 void Light::OnEnable() {
     RenderSettings::ambientLight = ambient;
-    LiveLights().push_back(this);
+    LiveList<Light>::Add(this);
 }
 
-void Light::OnDisable() {
-    auto& list = LiveLights();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-}
+void Light::OnDisable() { LiveList<Light>::Remove(this); }
 
 void NullRenderer::Draw(const RenderList& list) {
     stats_ = {};

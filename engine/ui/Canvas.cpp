@@ -1,8 +1,8 @@
 #include "engine/ui/Canvas.h"
 
-#include <algorithm>
 #include <cmath>
 
+#include "engine/core/LiveList.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -39,20 +39,10 @@ void Canvas::UpdateRoot() {
     if (transform().localRotation() != glm::quat(1, 0, 0, 0)) transform().SetLocalRotation({1, 0, 0, 0});
 }
 
-namespace {
-std::vector<Canvas*>& LiveList() {
-    static std::vector<Canvas*> live;
-    return live;
-}
-}  // namespace
+const std::vector<Canvas*>& Canvas::Live() { return LiveList<Canvas>::All(); }
 
-const std::vector<Canvas*>& Canvas::Live() { return LiveList(); }
+void Canvas::OnEnable() { LiveList<Canvas>::Add(this); }
 
-void Canvas::OnEnable() { LiveList().push_back(this); }
-
-void Canvas::OnDisable() {
-    auto& l = LiveList();
-    l.erase(std::remove(l.begin(), l.end(), this), l.end());
-}
+void Canvas::OnDisable() { LiveList<Canvas>::Remove(this); }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/LiveList.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -23,22 +24,13 @@ constexpr float kMinRecordStep = 0.01f;
 constexpr float kMaxDisappearDelay = 0.4f;
 constexpr float kRemoveDelay = 5;
 constexpr float kEmissionShare = 0.75f;
-
-// Never freed: markers held by other statics may die after it.
-std::vector<IdleCharacter*>& LiveMarkers() {
-    static auto* list = new std::vector<IdleCharacter*>();
-    return *list;
-}
 }  // namespace
 
-const std::vector<IdleCharacter*>& IdleCharacter::All() { return LiveMarkers(); }
+const std::vector<IdleCharacter*>& IdleCharacter::All() { return engine::LiveList<IdleCharacter>::All(); }
 
-void IdleCharacter::OnEnable() { LiveMarkers().push_back(this); }
+void IdleCharacter::OnEnable() { engine::LiveList<IdleCharacter>::Add(this); }
 
-void IdleCharacter::OnDisable() {
-    auto& list = LiveMarkers();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-}
+void IdleCharacter::OnDisable() { engine::LiveList<IdleCharacter>::Remove(this); }
 
 void SnakeRegular::Start() {
     engine::Color own = renderer ? renderer->drawMaterial().color : engine::Color::white();

@@ -1,0 +1,27 @@
+#pragma once
+#include <algorithm>
+#include <vector>
+
+namespace engine {
+
+// The live components of one type, in the order they became live, so per-frame code need not walk
+// the scene. A component calls Add in OnEnable and Remove in OnDisable.
+template <class T>
+class LiveList {
+public:
+    static const std::vector<T*>& All() { return List(); }
+    static void Add(T* c) { List().push_back(c); }
+    static void Remove(T* c) {
+        auto& l = List();
+        l.erase(std::remove(l.begin(), l.end(), c), l.end());
+    }
+
+private:
+    static std::vector<T*>& List() {
+        // Never freed: components held by other statics may go after it.
+        static auto* l = new std::vector<T*>();
+        return *l;
+    }
+};
+
+}  // namespace engine
