@@ -36,8 +36,9 @@ glm::vec3 Autopilot::ChooseTarget(const glm::vec3& from) {
     float radius = seekRadius * (0.4f + 0.6f * skill_);  // a weaker player notices less of the arena
     float best = radius * radius;
     const IdleCharacter* nearest = nullptr;
-    std::vector<const IdleCharacter*> seen;
-    for (IdleCharacter* marker : engine::FindObjectsOfType<IdleCharacter>()) {
+    auto& seen = seen_;
+    seen.clear();
+    for (IdleCharacter* marker : IdleCharacter::All()) {
         auto* s = marker->GetComponent<SnakeRegular>();
         if (!s || !s->IsStilIdle()) continue;
         glm::vec3 d = marker->transform().position() - from;

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -9,6 +11,9 @@ namespace engine {
 class Engine;
 }
 class VirtualJoystick;
+namespace ZevurEzad::Units {
+class IdleCharacter;
+}
 class SnakePlayer;
 
 // Plays the player's leader the way a finger would: it presses on the joystick and drags towards
@@ -35,6 +40,7 @@ private:
 
     engine::Ref<VirtualJoystick> joystick_;
     engine::Ref<SnakePlayer> player_;
+    std::vector<const ZevurEzad::Units::IdleCharacter*> seen_;  // reused by every choice
     bool pressed_ = false;
     glm::vec2 pressPoint_{0};
     glm::vec2 lastFinger_{0};

@@ -8,7 +8,7 @@
 void LeaderLabel::Start() {
     if (!target) target = transform().parent();
     engine::Canvas* chosen = nullptr;
-    for (engine::Canvas* c : engine::FindObjectsOfType<engine::Canvas>()) {
+    for (engine::Canvas* c : engine::Canvas::Live()) {
         if (!c->isRootCanvas()) continue;
         if (c->sceneObject().name == canvasName) {
             chosen = c;

@@ -157,6 +157,19 @@ protected:
         r->log = &log;
         return r;
     }
+    // A 400-high view on the screen centre with 1000-high content anchored at its top.
+    std::pair<ScrollRect*, RectTransform*> ScrollView() {
+        SceneObject* view = Box("View", canvasObj, {540, 960}, {400, 400});
+        auto* scroll = view->AddComponent<ScrollRect>();
+        SceneObject* content = Box("Content", view, {0, 0}, {0, 1000});
+        auto* crt = content->GetComponent<RectTransform>();
+        crt->anchorMin = {0, 1};
+        crt->anchorMax = {1, 1};
+        crt->pivot = {0.5f, 1};
+        scroll->content = crt;
+        UiSystem::UpdateLayout();
+        return {scroll, crt};
+    }
     void Send(PointerEventType t, glm::vec2 p, int finger = 0) {
         Input::Queue({t, p, finger});
         eng.Step(1.0f / 60);
@@ -314,15 +327,7 @@ TEST_F(UiScene, DragInsideScrollViewScrollsAndCancelsTheButtonClick) {
 }
 
 TEST_F(UiScene, ScrollNormalizedPositionMaths) {
-    SceneObject* view = Box("View", canvasObj, {540, 960}, {400, 400});
-    auto* scroll = view->AddComponent<ScrollRect>();
-    SceneObject* content = Box("Content", view, {0, 0}, {0, 1000});
-    auto* crt = content->GetComponent<RectTransform>();
-    crt->anchorMin = {0, 1};
-    crt->anchorMax = {1, 1};
-    crt->pivot = {0.5f, 1};
-    scroll->content = crt;
-    UiSystem::UpdateLayout();
+    auto [scroll, crt] = ScrollView();
     struct Case {
         float set, expectY, expectGet;
     } cases[] = {{1, 0, 1}, {0, 600, 0}, {0.25f, 450, 0.25f}, {-3, 600, 0}, {7, 0, 1}};
@@ -338,15 +343,7 @@ TEST_F(UiScene, ScrollNormalizedPositionMaths) {
 }
 
 TEST_F(UiScene, ElasticOverscrollSettlesBackAndInertiaDecays) {
-    SceneObject* view = Box("View", canvasObj, {540, 960}, {400, 400});
-    auto* scroll = view->AddComponent<ScrollRect>();
-    SceneObject* content = Box("Content", view, {0, 0}, {0, 1000});
-    auto* crt = content->GetComponent<RectTransform>();
-    crt->anchorMin = {0, 1};
-    crt->anchorMax = {1, 1};
-    crt->pivot = {0.5f, 1};
-    scroll->content = crt;
-    UiSystem::UpdateLayout();
+    auto [scroll, crt] = ScrollView();
     crt->SetAnchoredPosition({0, -200});  // pulled down past the top
     for (int i = 0; i < 120; ++i) scroll->Step(1.0f / 60);
     EXPECT_NEAR(crt->anchoredPosition.y, 0, 0.05f);
