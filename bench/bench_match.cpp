@@ -39,10 +39,12 @@ void BM_WholeMatch(benchmark::State& state) {
     CutTo60 cut;
     GlobalCallbacks::LevelLoadedDlg.Register({&cut, &CutTo60::OnLevelLoaded});
     double gameSeconds = 0, frames = 0;
+    double stageSeconds[engine::FrameProfile::Count] = {};
     uint64_t seed = 1;
     for (auto _ : state) {
         engine::Input::Reset();
         engine::Engine eng;
+        eng.profile.enabled = true;
         Options o;
         o.headless = true;
         o.scene = "Scene_Vorrel";
@@ -54,10 +56,14 @@ void BM_WholeMatch(benchmark::State& state) {
         while (MatchReport::reported() < 1 && eng.frame() < 60 * 200) eng.Step(1.0f / 60.0f);
         gameSeconds += engine::Time::time;
         frames += double(eng.frame());
+        for (int k = 0; k < engine::FrameProfile::Count; ++k) stageSeconds[k] += eng.profile.seconds[k];
     }
     GlobalCallbacks::LevelLoadedDlg.Unregister({&cut, &CutTo60::OnLevelLoaded});
     state.counters["game_s_per_match"] = gameSeconds / double(state.iterations());
     state.counters["frames_per_match"] = frames / double(state.iterations());
+    // Milliseconds per match in each stage of the frame.
+    for (int k = 0; k < engine::FrameProfile::Count; ++k)
+        state.counters[std::string("ms_") + engine::FrameProfile::kNames[k]] = stageSeconds[k] * 1e3 / double(state.iterations());
     state.counters["x_real_time"] =
         benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);  // game seconds per wall second
     std::filesystem::remove_all(dir);

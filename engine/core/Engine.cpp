@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 
 #include "engine/core/Log.h"
 #include "engine/core/RoutineScheduler.h"
@@ -59,27 +60,53 @@ void Engine::Step(float dt) {
     Time::deltaTime = dt * Time::timeScale;
     Time::time += Time::deltaTime;
     Time::unscaledTime += dt;
+    StepStages(dt);
+    ++frame_;
+    ++Time::frameCount;
+}
+
+void Engine::StepStages(float dt) {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point mark;
+    if (profile.enabled) mark = Clock::now();
+    // Charges the time since the last mark to a stage; a single branch when profiling is off.
+    auto charge = [&](FrameProfile::Stage stage) {
+        if (!profile.enabled) return;
+        Clock::time_point now = Clock::now();
+        profile.seconds[stage] += std::chrono::duration<double>(now - mark).count();
+        mark = now;
+    };
     // 2. input
     RunHooks(Phase::Input, dt);
+    charge(FrameProfile::Input);
     // 3. Start for components that became live since the last step
     RunStarts();
+    charge(FrameProfile::Starts);
     // 4. simulation
     RunHooks(Phase::Navigation, Time::deltaTime);
+    charge(FrameProfile::Navigation);
     RunHooks(Phase::Physics, Time::deltaTime);
+    charge(FrameProfile::Physics);
     // 5. Update, then routines waiting for a frame or for seconds
     for (size_t i = 0, n = live_.size(); i < n; ++i)
         if (Component* c = liveCalls_[i] & 1 ? live_[i] : nullptr; c && c->started_) Call(*c, "Update", [c] { c->Update(); });
+    charge(FrameProfile::Update);
     routines_->ResumeFrame();
+    charge(FrameProfile::Routines);
     // 6. LateUpdate, camera rig
     for (size_t i = 0, n = live_.size(); i < n; ++i)
         if (Component* c = liveCalls_[i] & 2 ? live_[i] : nullptr; c && c->started_)
             Call(*c, "LateUpdate", [c] { c->LateUpdate(); });
+    charge(FrameProfile::LateUpdate);
     RunHooks(Phase::CameraRig, dt);
+    charge(FrameProfile::CameraRig);
     // 7. render
     RunHooks(Phase::Render, dt);
+    charge(FrameProfile::Render);
     // 8. end-of-frame routines
     routines_->ResumeEndOfFrame();
     RunHooks(Phase::EndOfFrame, dt);
+    charge(FrameProfile::EndOfFrame);
     // 9. pending destroys, then a pending scene load
     FlushDestroys();
     FreeZombies();
@@ -88,8 +115,7 @@ void Engine::Step(float dt) {
         scenes_->RunPending();
     }
     CompactLive();
-    ++frame_;
-    ++Time::frameCount;
+    charge(FrameProfile::Cleanup);
 }
 
 void Engine::RunStarts() {

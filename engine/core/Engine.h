@@ -14,6 +14,15 @@ class RoutineScheduler;
 // Hooks other engine modules plug into the frame (see Step).
 enum class Phase { Input, Navigation, Physics, CameraRig, Render, EndOfFrame, SceneUnload };
 
+// Where a frame's time goes, stage by stage; measured only while enabled (benchmarks turn it on).
+struct FrameProfile {
+    enum Stage { Input, Starts, Navigation, Physics, Update, Routines, LateUpdate, CameraRig, Render, EndOfFrame, Cleanup, Count };
+    static constexpr const char* kNames[Count] = {"input", "start", "nav", "physics", "update", "routines",
+                                                  "late_update", "camera_rig", "render", "end_of_frame", "cleanup"};
+    bool enabled = false;
+    double seconds[Count] = {};
+};
+
 // Owns the scenes and drives one frame per Step. One engine exists at a time.
 class Engine {
 public:
@@ -69,6 +78,7 @@ public:
     // Request to end the main loop (Application::Quit).
     bool quitRequested = false;
     int64_t frame() const { return frame_; }
+    FrameProfile profile;
 
     // Internal: lifecycle plumbing used by SceneObject and Component.
     void RefreshLive(Component& c);
@@ -83,6 +93,7 @@ public:
 
 private:
     void RunHooks(Phase phase, float dt);
+    void StepStages(float dt);
     void RunStarts();
     void FlushDestroys();
     void FreeZombies();

@@ -347,9 +347,10 @@ void NavWorld::BuildSeparationGrid() {
     }
     const size_t n = g.source.size();
     if (n == 0) return;
-    // Coarser cells when the bodies are spread far apart, so the cell table stays small.
+    // Coarser cells when the bodies are spread far apart: the table is cleared and summed every
+    // step, so it stays within a few cells per body.
     double cell = reach;
-    const double maxCells = 4.0 * double(n) + 4096;
+    const double maxCells = 4.0 * double(n) + 64;
     while ((double(hi[0] - lo[0]) / cell + 1) * (double(hi[1] - lo[1]) / cell + 1) > maxCells) cell *= 2;
     g.minX = lo[0];
     g.minZ = lo[1];
