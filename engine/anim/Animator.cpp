@@ -58,7 +58,7 @@ const std::string& Animator::currentStateName() const {
 
 void Animator::Enter(int state, bool fade) {
     if (fade) {
-        fadeFrom_ = pose_;
+        fadeFrom_ = pose();
         fadeTotal_ = fadeLeft_ = runtimeAnimatorController->controller().transitionDuration;
     }
     state_ = state;
@@ -88,12 +88,15 @@ void Animator::Tick(float dt) {
     }
     float step = dt * speed;
     time_ += step;
+    if (fadeLeft_ > 0) fadeLeft_ = std::max(0.0f, fadeLeft_ - step);
+    poseStale_ = true;
+}
+
+void Animator::EvaluatePose() const {
+    poseStale_ = false;
     pose_ = clip_ ? clip_->Sample(time_) : StickPose{};
-    if (fadeLeft_ > 0) {
-        fadeLeft_ = std::max(0.0f, fadeLeft_ - step);
-        float w = fadeTotal_ > 0 ? 1 - fadeLeft_ / fadeTotal_ : 1;
-        pose_ = StickPose::Lerp(fadeFrom_, pose_, w);
-    }
+    // The fade's last step lands on weight 1, which is the clip's own pose.
+    if (fadeLeft_ > 0 && fadeTotal_ > 0) pose_ = StickPose::Lerp(fadeFrom_, pose_, 1 - fadeLeft_ / fadeTotal_);
 }
 
 }  // namespace engine

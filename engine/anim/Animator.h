@@ -31,7 +31,11 @@ public:
     const std::string& currentStateName() const;
     std::shared_ptr<const AnimationClip> currentClip() const { return clip_; }
     float stateTime() const { return time_; }
-    const StickPose& pose() const { return pose_; }
+    // Sampled on first read after a step: headless runs never pay for poses nobody draws.
+    const StickPose& pose() const {
+        if (poseStale_) EvaluatePose();
+        return pose_;
+    }
 
     // One animation step of dt seconds (before speed).
     void Tick(float dt);
@@ -45,13 +49,16 @@ private:
     friend class AnimationSystem;
     void EnsureController();
     void Enter(int state, bool fade);
+    void EvaluatePose() const;
     std::vector<std::pair<std::string, bool>> params_;
     const RuntimeAnimatorController* boundTo_ = nullptr;
     uint64_t resolvedVersion_ = 0;
     int state_ = -1;
     float time_ = 0;
     std::shared_ptr<const AnimationClip> clip_;
-    StickPose pose_, fadeFrom_;
+    mutable StickPose pose_;
+    mutable bool poseStale_ = false;
+    StickPose fadeFrom_;
     float fadeLeft_ = 0, fadeTotal_ = 0;
     int systemIndex_ = -1;
 };

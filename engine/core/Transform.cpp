@@ -51,13 +51,13 @@ Transform::~Transform() = default;
 
 void Transform::MarkDirty() {
     if (dirty_) return;
-    dirty_ = true;
+    dirty_ = inverseDirty_ = true;
     for (auto* c : children_) c->MarkDirty();
 }
 
 void Transform::Changed() {
     ++changeCounter;
-    dirty_ = true;
+    dirty_ = inverseDirty_ = true;
     for (auto* c : children_) c->MarkDirty();
 }
 
@@ -80,16 +80,29 @@ const glm::mat4& Transform::localToWorldMatrix() const {
     if (dirty_) {
         glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
                           glm::scale(glm::mat4(1), localScale_);
-        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        if (parent_) {
+            world_ = parent_->localToWorldMatrix() * local;
+            worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+        } else {
+            world_ = local;
+            worldRotation_ = localRotation_;
+        }
         dirty_ = false;
     }
     return world_;
 }
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+const glm::mat4& Transform::worldToLocalMatrix() const {
+    if (inverseDirty_) {
+        inverse_ = glm::inverse(localToWorldMatrix());
+        inverseDirty_ = false;
+    }
+    return inverse_;
+}
 
 glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
 glm::quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    localToWorldMatrix();
+    return worldRotation_;
 }
 glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
@@ -98,6 +111,11 @@ void Transform::SetPosition(const glm::vec3& p) {
 }
 void Transform::SetRotation(const glm::quat& q) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+    localPosition_ = parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(p, 1)) : p;
+    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    Changed();
 }
 glm::vec3 Transform::eulerAngles() const { return ToEuler(rotation()); }
 void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(FromEuler(degrees)); }

@@ -35,6 +35,8 @@ public:
     glm::vec3 lossyScale() const;
     void SetPosition(const glm::vec3& p);
     void SetRotation(const glm::quat& q);
+    // Both at once: one change for the children instead of two.
+    void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
     glm::vec3 eulerAngles() const;
     void SetEulerAngles(const glm::vec3& degrees);
 
@@ -44,7 +46,8 @@ public:
 
     // Matrix from this object's space to world space; cached until this or an ancestor moves.
     const glm::mat4& localToWorldMatrix() const;
-    glm::mat4 worldToLocalMatrix() const;
+    // Its inverse, cached the same way (children placed in world space under a still parent read it).
+    const glm::mat4& worldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& p) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
     glm::vec3 TransformDirection(const glm::vec3& d) const;
@@ -84,7 +87,10 @@ private:
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1};
     mutable glm::mat4 world_{1};
+    mutable glm::mat4 inverse_{1};
+    mutable glm::quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;  // invariant: a dirty node has only dirty descendants
+    mutable bool inverseDirty_ = true;  // set with dirty_, cleared only when inverse_ is rebuilt
 };
 
 }  // namespace engine

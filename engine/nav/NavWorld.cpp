@@ -39,6 +39,42 @@ bool Nearest(NavMesh& m, const glm::vec3& p, dtPolyRef& ref, glm::vec3& out) {
     return true;
 }
 
+// The point on polygon ref straight above or below p, when p lies over it within climbing height:
+// then it is also what the nearest-polygon search would return.
+bool OnPoly(NavMesh& m, dtPolyRef ref, const glm::vec3& p, glm::vec3& out) {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (!ref || dtStatusFailed(m.navMesh()->getTileAndPolyByRef(ref, &tile, &poly))) return false;
+    float closest[3];
+    bool over = false;
+    if (dtStatusFailed(m.query()->closestPointOnPoly(ref, &p.x, closest, &over)) || !over) return false;
+    if (std::fabs(closest[1] - p.y) > tile->header->walkableClimb) return false;
+    out = {closest[0], closest[1], closest[2]};
+    return true;
+}
+
+// Most floors are flat: a polygon whose vertices and detail vertices share one height needs no
+// search of its detail triangles.
+bool PolyHeight(NavMesh& m, dtPolyRef ref, const float* pos, float& h) {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (dtStatusFailed(m.navMesh()->getTileAndPolyByRef(ref, &tile, &poly))) return false;
+    if (poly->getType() == DT_POLYTYPE_GROUND) {
+        const float y = tile->verts[poly->verts[0] * 3 + 1];
+        bool flat = true;
+        for (int i = 1; i < poly->vertCount; ++i) flat &= tile->verts[poly->verts[i] * 3 + 1] == y;
+        if (flat && tile->detailMeshes) {
+            const dtPolyDetail& pd = tile->detailMeshes[poly - tile->polys];
+            for (int j = 0; j < pd.vertCount; ++j) flat &= tile->detailVerts[(pd.vertBase + j) * 3 + 1] == y;
+        }
+        if (flat) {
+            h = y;
+            return true;
+        }
+    }
+    return dtStatusSucceed(m.query()->getPolyHeight(ref, pos, &h));
+}
+
 unsigned char CrowdFlags(const NavMeshAgent& a, bool moving) {
     unsigned char f = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     // Avoidance only while walking, so an agent at rest settles to an exact zero velocity.
@@ -153,7 +189,7 @@ bool NavWorld::Place(NavMeshAgent& a, const glm::vec3& at) {
         params.height = a.height;
         params.maxAcceleration = a.acceleration;
         params.maxSpeed = a.speed;
-        params.collisionQueryRange = a.radius * 12;
+        params.collisionQueryRange = a.radius * 8;
         params.pathOptimizationRange = a.radius * 30;
         params.updateFlags = CrowdFlags(a, false);
         params.obstacleAvoidanceType = 0;
@@ -190,6 +226,14 @@ bool NavWorld::RequestTarget(NavMeshAgent& a, const glm::vec3& target) {
     dtPolyRef ref;
     glm::vec3 p;
     a.arrived_ = false;
+    // A follower's next point is nearly always on the polygon it stands on: snap it there without
+    // searching (a crowd agent needs the search's polygon for its path request).
+    if (a.crowdIndex_ < 0 && OnPoly(*m, a.polyRef_, target, p)) {
+        a.destination_ = p;
+        a.path_ = NavMeshAgent::PathState::Valid;
+        a.remaining_ = glm::length(p - a.position_);
+        return true;
+    }
     if (!Nearest(*m, target, ref, p)) {
         a.path_ = NavMeshAgent::PathState::Failed;
         a.destination_ = target;
@@ -237,7 +281,7 @@ void NavWorld::PushCrowdParams(NavMeshAgent& a, bool force) {
     p.height = a.height;
     p.maxAcceleration = a.acceleration;
     p.maxSpeed = maxSpeed;
-    p.collisionQueryRange = a.radius * 12;
+    p.collisionQueryRange = a.radius * 8;
     p.pathOptimizationRange = a.radius * 30;
     p.updateFlags = CrowdFlags(a, moving);
     p.obstacleAvoidanceType = (unsigned char)std::max(0, int(a.obstacleAvoidance) - 1);
@@ -469,7 +513,7 @@ void NavWorld::StepLight(NavMeshAgent& a, float dt) {
         return;
     a.polyRef_ = visited[nvisited - 1];
     float h;
-    if (dtStatusSucceed(m.query()->getPolyHeight(a.polyRef_, result, &h))) result[1] = h;
+    if (PolyHeight(m, a.polyRef_, result, h)) result[1] = h;
     glm::vec3 moved(result[0], result[1], result[2]);
     // Sliding along an edge: keep only the velocity that survived the clamp.
     if (dt > 0 && pushLen == 0) {
@@ -483,6 +527,7 @@ void NavWorld::StepLight(NavMeshAgent& a, float dt) {
 void NavWorld::WriteTransform(NavMeshAgent& a, float dt) {
     Transform& t = a.transform();
     glm::vec3 flat(a.velocity_.x, 0, a.velocity_.z);
+    bool writeRotation = false;
     if (a.updateRotation && glm::dot(flat, flat) > 1e-4f) {
         float want = std::atan2(flat.x, flat.z);
         float diff = want - a.yaw_;
@@ -490,12 +535,13 @@ void NavWorld::WriteTransform(NavMeshAgent& a, float dt) {
         if (std::fabs(diff) > float(M_PI)) diff = std::remainder(diff, 2.0f * float(M_PI));
         float maxTurn = glm::radians(a.angularSpeed) * dt;
         a.yaw_ += std::clamp(diff, -maxTurn, maxTurn);
-        t.SetRotation(glm::angleAxis(a.yaw_, glm::vec3(0, 1, 0)));
+        writeRotation = true;
     }
-    if (a.position_ != a.lastWritten_) {
-        t.SetPosition(a.position_);
-        a.lastWritten_ = t.position();
-    }
+    const bool moved = a.position_ != a.lastWritten_;
+    if (writeRotation && moved) t.SetPositionAndRotation(a.position_, glm::angleAxis(a.yaw_, glm::vec3(0, 1, 0)));
+    else if (writeRotation) t.SetRotation(glm::angleAxis(a.yaw_, glm::vec3(0, 1, 0)));
+    else if (moved) t.SetPosition(a.position_);
+    if (moved) a.lastWritten_ = t.position();
 }
 
 // ---- obstacles ------------------------------------------------------------------------------
