@@ -79,6 +79,8 @@ private:
     bool startQueued_ = false;
     int busy_ = 0;                      // callbacks of this component on the stack
     int liveIndex_ = -1;                // slot in the engine's live list
+    int updateIndex_ = -1;              // slots in its Update and LateUpdate lists
+    int lateUpdateIndex_ = -1;
     uint32_t firstRoutine_ = 0;         // head of this component's routine list (0 = none)
     bool callsUpdate_ = true;           // unknown types are called
     bool callsLateUpdate_ = true;

@@ -20,7 +20,8 @@ Engine::Engine() {
     scenes_.reset(new SceneManager());
     routines_ = std::make_unique<RoutineScheduler>();
     live_.reserve(1024);
-    liveCalls_.reserve(1024);
+    updaters_.reserve(256);
+    lateUpdaters_.reserve(256);
     startQueue_.reserve(256);
 }
 
@@ -88,15 +89,14 @@ void Engine::StepStages(float dt) {
     RunHooks(Phase::Physics, Time::deltaTime);
     charge(FrameProfile::Physics);
     // 5. Update, then routines waiting for a frame or for seconds
-    for (size_t i = 0, n = live_.size(); i < n; ++i)
-        if (Component* c = liveCalls_[i] & 1 ? live_[i] : nullptr; c && c->started_) Call(*c, "Update", [c] { c->Update(); });
+    for (size_t i = 0, n = updaters_.size(); i < n; ++i)
+        if (Component* c = updaters_[i]; c && c->started_) Call(*c, "Update", [c] { c->Update(); });
     charge(FrameProfile::Update);
     routines_->ResumeFrame();
     charge(FrameProfile::Routines);
     // 6. LateUpdate, camera rig
-    for (size_t i = 0, n = live_.size(); i < n; ++i)
-        if (Component* c = liveCalls_[i] & 2 ? live_[i] : nullptr; c && c->started_)
-            Call(*c, "LateUpdate", [c] { c->LateUpdate(); });
+    for (size_t i = 0, n = lateUpdaters_.size(); i < n; ++i)
+        if (Component* c = lateUpdaters_[i]; c && c->started_) Call(*c, "LateUpdate", [c] { c->LateUpdate(); });
     charge(FrameProfile::LateUpdate);
     RunHooks(Phase::CameraRig, dt);
     charge(FrameProfile::CameraRig);
@@ -145,7 +145,14 @@ void Engine::RefreshLive(Component& c) {
         c.live_ = true;
         c.liveIndex_ = int(live_.size());
         live_.push_back(&c);
-        liveCalls_.push_back(uint8_t((c.callsUpdate_ ? 1 : 0) | (c.callsLateUpdate_ ? 2 : 0)));
+        if (c.callsUpdate_) {
+            c.updateIndex_ = int(updaters_.size());
+            updaters_.push_back(&c);
+        }
+        if (c.callsLateUpdate_) {
+            c.lateUpdateIndex_ = int(lateUpdaters_.size());
+            lateUpdaters_.push_back(&c);
+        }
         if (!c.started_ && !c.startQueued_) {
             c.startQueued_ = true;
             startQueue_.push_back(Ref<Component>(&c));
@@ -155,6 +162,9 @@ void Engine::RefreshLive(Component& c) {
         c.live_ = false;
         live_[size_t(c.liveIndex_)] = nullptr;
         c.liveIndex_ = -1;
+        if (c.updateIndex_ >= 0) updaters_[size_t(c.updateIndex_)] = nullptr;
+        if (c.lateUpdateIndex_ >= 0) lateUpdaters_[size_t(c.lateUpdateIndex_)] = nullptr;
+        c.updateIndex_ = c.lateUpdateIndex_ = -1;
         ++liveHoles_;
         Call(c, "OnDisable", [&c] { c.OnDisable(); });
     }
@@ -162,15 +172,18 @@ void Engine::RefreshLive(Component& c) {
 
 void Engine::CompactLive() {
     if (liveHoles_ == 0) return;
-    size_t w = 0;
-    for (size_t r = 0; r < live_.size(); ++r)
-        if (Component* c = live_[r]) {
-            c->liveIndex_ = int(w);
-            liveCalls_[w] = liveCalls_[r];
-            live_[w++] = c;
-        }
-    live_.resize(w);
-    liveCalls_.resize(w);
+    auto compact = [](std::vector<Component*>& list, int Component::*index) {
+        size_t w = 0;
+        for (size_t r = 0; r < list.size(); ++r)
+            if (Component* c = list[r]) {
+                c->*index = int(w);
+                list[w++] = c;
+            }
+        list.resize(w);
+    };
+    compact(live_, &Component::liveIndex_);
+    compact(updaters_, &Component::updateIndex_);
+    compact(lateUpdaters_, &Component::lateUpdateIndex_);
     liveHoles_ = 0;
 }
 

@@ -110,9 +110,10 @@ private:
     std::vector<Hook> hooks_;
     int nextHook_ = 1;
     std::vector<Component*> live_;
-    // Per live_ slot: bit 0 calls Update, bit 1 calls LateUpdate; read without touching the component.
-    std::vector<uint8_t> liveCalls_;
-    size_t liveHoles_ = 0;
+    // The live components that have an Update or a LateUpdate, in the same order as live_.
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
+    size_t liveHoles_ = 0;  // nulled slots in any of the three lists
     std::vector<Ref<Component>> startQueue_;
     std::vector<ObjectId> destroyQueue_;
     std::vector<ObjectId> destroyBatch_;

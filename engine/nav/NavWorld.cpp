@@ -26,13 +26,16 @@ namespace {
 
 constexpr float kArriveEpsilon = 0.05f;
 // Where a target or spawn point may lie off the mesh before it counts as unreachable.
+// Searched in widening boxes: the wide one visits most of an arena's polygons.
 const float kNearExtents[3] = {2, 4, 2};
+const float kMidExtents[3] = {12, 8, 12};
 const float kFarExtents[3] = {60, 20, 60};
 
 bool Nearest(NavMesh& m, const glm::vec3& p, dtPolyRef& ref, glm::vec3& out) {
     float pt[3];
     ref = 0;
     m.query()->findNearestPoly(&p.x, kNearExtents, &m.filter(), &ref, pt);
+    if (!ref) m.query()->findNearestPoly(&p.x, kMidExtents, &m.filter(), &ref, pt);
     if (!ref) m.query()->findNearestPoly(&p.x, kFarExtents, &m.filter(), &ref, pt);
     if (!ref) return false;
     out = {pt[0], pt[1], pt[2]};
@@ -73,6 +76,23 @@ bool PolyHeight(NavMesh& m, dtPolyRef ref, const float* pos, float& h) {
         }
     }
     return dtStatusSucceed(m.query()->getPolyHeight(ref, pos, &h));
+}
+
+// A target moved within the polygon that ends the agent's full path keeps that path: the corridor's
+// end slides to it instead of a new search (a steered leader asks for a new target every frame).
+bool NudgeCrowdTarget(NavMesh& m, int index, dtPolyRef ref, const glm::vec3& p) {
+    dtCrowdAgent* ag = m.crowd()->getEditableAgent(index);
+    if (!ag || ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->targetReplan || ag->partial ||
+        ag->targetRef != ref || ag->corridor.getLastPoly() != ref)
+        return false;
+    if (!ag->corridor.moveTargetPosition(&p.x, m.query(), &m.filter())) return false;
+    const float* t = ag->corridor.getTarget();
+    if (ag->corridor.getLastPoly() != ref || dtVdistSqr(t, &p.x) > 1e-6f) {
+        // Blocked on the way: ask for a proper path (the request resets the corridor).
+        return false;
+    }
+    dtVcopy(ag->targetPos, t);
+    return true;
 }
 
 unsigned char CrowdFlags(const NavMeshAgent& a, bool moving) {
@@ -226,15 +246,18 @@ bool NavWorld::RequestTarget(NavMeshAgent& a, const glm::vec3& target) {
     dtPolyRef ref;
     glm::vec3 p;
     a.arrived_ = false;
-    // A follower's next point is nearly always on the polygon it stands on: snap it there without
-    // searching (a crowd agent needs the search's polygon for its path request).
+    // A follower's next point is nearly always on the polygon it stands on, and a steered leader's
+    // next target on the polygon of its last one: snap there without searching.
     if (a.crowdIndex_ < 0 && OnPoly(*m, a.polyRef_, target, p)) {
         a.destination_ = p;
         a.path_ = NavMeshAgent::PathState::Valid;
         a.remaining_ = glm::length(p - a.position_);
         return true;
     }
-    if (!Nearest(*m, target, ref, p)) {
+    const dtCrowdAgent* ag = a.crowdIndex_ >= 0 ? m->crowd()->getAgent(a.crowdIndex_) : nullptr;
+    if (ag && ag->targetState == DT_CROWDAGENT_TARGET_VALID && OnPoly(*m, ag->targetRef, target, p))
+        ref = ag->targetRef;
+    else if (!Nearest(*m, target, ref, p)) {
         a.path_ = NavMeshAgent::PathState::Failed;
         a.destination_ = target;
         a.remaining_ = NavMeshAgent::Infinity;
@@ -243,6 +266,7 @@ bool NavWorld::RequestTarget(NavMeshAgent& a, const glm::vec3& target) {
     a.destination_ = p;
     if (a.crowdIndex_ >= 0) {
         PushCrowdParams(a, false);
+        if (a.path_ == NavMeshAgent::PathState::Valid && NudgeCrowdTarget(*m, a.crowdIndex_, ref, p)) return true;
         m->crowd()->requestMoveTarget(a.crowdIndex_, ref, &p.x);
         a.path_ = NavMeshAgent::PathState::Pending;
         a.remaining_ = NavMeshAgent::Infinity;
