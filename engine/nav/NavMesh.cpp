@@ -67,6 +67,13 @@ struct LayerCache {
     std::vector<unsigned char> areas;
     NavMeshBuildSettings settings;
     std::vector<Layer> layers;  // in the order they were added to the tile cache
+    // The nav mesh tiles built from them, with the references they had: the same level loaded again
+    // (every match reloads its scene) gets the same polygons without rebuilding them.
+    struct Tile {
+        dtTileRef ref;
+        std::vector<unsigned char> data;
+    };
+    std::vector<Tile> tiles;
     bool valid = false;
 
     bool Matches(const Geometry& g, const NavMeshBuildSettings& s) const {
@@ -220,6 +227,7 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshBuildInput& input, const Na
     } else {
         cache.valid = false;
         cache.layers.clear();
+        cache.tiles.clear();
     }
     const bool voxelise = !cache.valid;
 
@@ -298,8 +306,27 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshBuildInput& input, const Na
         cache.settings = s;
         cache.valid = true;
     }
-    for (int ty = 0; ty < th; ++ty)
-        for (int tx = 0; tx < tw; ++tx) mesh->cache_->buildNavMeshTilesAt(tx, ty, mesh->nav_);
+    bool restored = !voxelise && !cache.tiles.empty();
+    for (size_t i = 0; restored && i < cache.tiles.size(); ++i) {
+        const LayerCache::Tile& t = cache.tiles[i];
+        auto* data = static_cast<unsigned char*>(dtAlloc(t.data.size(), DT_ALLOC_PERM));
+        if (data) std::memcpy(data, t.data.data(), t.data.size());
+        if (!data || dtStatusFailed(mesh->nav_->addTile(data, int(t.data.size()), DT_TILE_FREE_DATA, t.ref, nullptr))) {
+            dtFree(data);
+            restored = false;  // built below instead; a build replaces the tiles already added
+        }
+    }
+    if (!restored) {
+        for (int ty = 0; ty < th; ++ty)
+            for (int tx = 0; tx < tw; ++tx) mesh->cache_->buildNavMeshTilesAt(tx, ty, mesh->nav_);
+        cache.tiles.clear();
+        const dtNavMesh* nav = mesh->nav_;
+        for (int i = 0; i < nav->getMaxTiles(); ++i) {
+            const dtMeshTile* t = nav->getTile(i);
+            if (t && t->header && t->data && t->dataSize > 0)
+                cache.tiles.push_back({nav->getTileRef(t), std::vector<unsigned char>(t->data, t->data + t->dataSize)});
+        }
+    }
 
     mesh->query_ = dtAllocNavMeshQuery();
     mesh->crowd_ = dtAllocCrowd();

@@ -4,6 +4,7 @@
 
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
+#include <DetourTileCache.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -269,14 +270,16 @@ TEST_F(NavTest, WarpAndMovesFromCodePlaceTheAgent) {
     EXPECT_LT(Flat(a->transform().position() - glm::vec3(15, 0, 10)), 0.25f);
 }
 
-// A build of boxes seen just before reuses that build's voxel layers: it must give the very same
-// tiles, and different boxes must never be served the stored layers.
+// A build of boxes seen just before reuses that build's voxel layers and tiles: it must give the
+// very same tiles under the same references, carve like a fresh one, and different boxes must never
+// be served the stored ones.
 TEST(NavMeshBuild, RebuildOfTheSameBoxesGivesTheSameTiles) {
     auto tiles = [](const NavMesh& m) {
-        std::vector<std::vector<unsigned char>> out;
+        std::vector<std::pair<dtTileRef, std::vector<unsigned char>>> out;
         const dtNavMesh* nav = m.navMesh();
         for (int i = 0; i < nav->getMaxTiles(); ++i)
-            if (const dtMeshTile* t = nav->getTile(i); t->header) out.emplace_back(t->data, t->data + t->dataSize);
+            if (const dtMeshTile* t = nav->getTile(i); t->header)
+                out.emplace_back(nav->getTileRef(t), std::vector<unsigned char>(t->data, t->data + t->dataSize));
         return out;
     };
     NavMeshBuildInput a;
@@ -295,6 +298,14 @@ TEST(NavMeshBuild, RebuildOfTheSameBoxesGivesTheSameTiles) {
     glm::vec3 p;
     EXPECT_TRUE(reused->SamplePosition({15, 0, 0}, p, 0.5f));
     EXPECT_FALSE(other->SamplePosition({15, 1, 0}, p, 0.5f));  // inside the longer wall
+    // The restored tiles belong to the tile cache as built ones do: a carve replaces them.
+    const float center[3] = {0, 1, 15}, half[3] = {3, 1, 3};
+    dtObstacleRef carve = 0;
+    ASSERT_TRUE(dtStatusSucceed(reused->tileCache()->addBoxObstacle(center, half, 0, &carve)));
+    bool upToDate = false;
+    for (int i = 0; i < 32 && !upToDate; ++i) reused->tileCache()->update(0, reused->navMesh(), &upToDate);
+    EXPECT_FALSE(reused->SamplePosition({0, 0, 15}, p, 0.5f));
+    EXPECT_TRUE(reused->SamplePosition({0, 0, -15}, p, 0.5f));
     NavMeshBuildSettings coarse;
     coarse.cellSize = 1;
     auto coarser = NavMesh::Build(a, coarse);
