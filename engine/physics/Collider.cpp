@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
@@ -39,6 +40,38 @@ Aabb SegmentBounds(const glm::vec3& a, const glm::vec3& b, float r) {
 Collider::~Collider() { PhysicsWorld::Get().Remove(*this); }
 void Collider::OnEnable() { PhysicsWorld::Get().Add(*this); }
 void Collider::OnDisable() { PhysicsWorld::Get().Remove(*this); }
+
+const WorldShape& Collider::CachedWorldShape() {
+    const glm::mat4& m = transform().localToWorldMatrix();
+    float fields[4] = {};
+    ShapeFields(fields);
+    // Bitwise, so that equal inputs give the very same shape (NaN and -0 included). The
+    // translation first: it is what differs when a collider moves.
+    bool same = shapeKnown_ && std::memcmp(&m[3], &shapeInputs_.matrix[3], sizeof m[3]) == 0 &&
+                std::memcmp(&m, &shapeInputs_.matrix, sizeof m) == 0 &&
+                std::memcmp(&center, &shapeInputs_.center, sizeof center) == 0 &&
+                std::memcmp(fields, shapeInputs_.fields, sizeof fields) == 0;
+    if (!same) {
+        shapeInputs_.matrix = m;
+        shapeInputs_.center = center;
+        std::memcpy(shapeInputs_.fields, fields, sizeof fields);
+        shape_ = ComputeWorldShape();
+        shapeKnown_ = true;
+    }
+    return shape_;
+}
+
+void SphereCollider::ShapeFields(float out[4]) const { out[0] = radius; }
+void CapsuleCollider::ShapeFields(float out[4]) const {
+    out[0] = radius;
+    out[1] = height;
+    std::memcpy(&out[2], &direction, sizeof direction);
+}
+void BoxCollider::ShapeFields(float out[4]) const {
+    out[0] = size.x;
+    out[1] = size.y;
+    out[2] = size.z;
+}
 
 WorldShape SphereCollider::ComputeWorldShape() const {
     Frame f = FrameOf(transform(), center);

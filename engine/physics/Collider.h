@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
@@ -48,17 +49,36 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+protected:
+    // The shape's own fields (radius, size...), as compared to tell whether the shape changed.
+    virtual void ShapeFields(float out[4]) const = 0;
+
 private:
     friend class PhysicsWorld;
+    // Everything the world shape is computed from, compared bit for bit.
+    struct ShapeInputs {
+        glm::mat4 matrix{0};
+        glm::vec3 center{0};
+        float fields[4]{};
+    };
+    // ComputeWorldShape, recomputed only when its inputs changed: most colliders stand still.
+    const WorldShape& CachedWorldShape();
+
     int worldIndex_ = -1;  // slot in the world's live list, -1 when not live
-    int proxyIndex_ = -1;  // slot in the last built grid, -1 when not in it
+    int proxyIndex_ = -1;  // slot in the last build, -1 when not in it
     uint32_t serial_ = 0;  // new on every enable, so a re-enabled collider makes new pairs
+    bool shapeKnown_ = false;
+    ShapeInputs shapeInputs_;
+    WorldShape shape_;
 };
 
 class SphereCollider : public Collider {
 public:
     float radius = 0.5f;
     WorldShape ComputeWorldShape() const override;
+
+protected:
+    void ShapeFields(float out[4]) const override;
 };
 
 // A segment with a radius; height is the total length including both caps.
@@ -68,12 +88,18 @@ public:
     float height = 2;
     int direction = 1;  // local axis: 0 x, 1 y, 2 z
     WorldShape ComputeWorldShape() const override;
+
+protected:
+    void ShapeFields(float out[4]) const override;
 };
 
 class BoxCollider : public Collider {
 public:
     glm::vec3 size{1};
     WorldShape ComputeWorldShape() const override;
+
+protected:
+    void ShapeFields(float out[4]) const override;
 };
 
 }  // namespace engine

@@ -47,12 +47,10 @@ public:
 
     // Whether queries report trigger colliders (they do by default).
     static inline bool queriesHitTriggers = true;
-    // Broadphase cell edge; 0 picks one from the colliders' sizes each step.
-    static inline float gridCellSize = 0;
 
     // Runs contacts in the engine's physics phase.
     static void Install(Engine& engine);
-    // Contacts now: rebuilds the grid and sends OnTriggerEnter for pairs that began overlapping.
+    // Contacts now: rebuilds the broadphase and sends OnTriggerEnter for pairs that began overlapping.
     static void Step();
 };
 

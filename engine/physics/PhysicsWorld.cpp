@@ -12,9 +12,44 @@
 
 namespace engine {
 namespace {
-// A collider spanning more cells than this is tested against everything instead of gridded
-// (floors and walls would otherwise fill thousands of cells).
-constexpr int64_t kMaxCellsPerProxy = 64;
+// Narrow colliders are sorted into bands of z. The height is a power of two, so that the band of
+// a z is exact, and above the narrow limit: a narrow collider reaches at most the next band.
+constexpr float kBandHeight = 8;
+constexpr float kNarrowExtent = 7.5f;
+// More newcomers than this in one build are sorted in with a full sort instead of one by one.
+constexpr size_t kMaxInserted = 32;
+
+int BandOf(float z) {
+    // floor by hand: std::floor is a libm call without SSE4.1. NaN lands on the bottom band.
+    float v = z * (1 / kBandHeight);
+    v = v >= -1e9f ? v : -1e9f;
+    v = v <= 1e9f ? v : 1e9f;
+    int b = int(v);
+    return float(b) > v ? b - 1 : b;
+}
+
+// Rounding margin for comparisons against query windows.
+float Slack(float x, float width) { return (std::fabs(x) + width) * 1e-6f + 1e-6f; }
+
+// Whether the part [0, tMax] of the ray meets the box grown by a margin: a shape's hit may land a
+// hair outside its bounds. NaN anywhere lets the box through to the exact test.
+bool RayMeetsBox(const glm::vec3& o, const glm::vec3& d, float tMax, const Aabb& b) {
+    float t0 = 0, t1 = tMax;
+    for (int a = 0; a < 3; ++a) {
+        float pad = 1e-4f * (1 + std::fabs(b.min[a]) + std::fabs(b.max[a]));
+        float lo = b.min[a] - pad, hi = b.max[a] + pad;
+        if (d[a] == 0) {
+            if (o[a] < lo || o[a] > hi) return false;
+            continue;
+        }
+        float ta = (lo - o[a]) / d[a], tb = (hi - o[a]) / d[a];
+        if (ta > tb) std::swap(ta, tb);
+        if (ta > t0) t0 = ta;
+        if (tb < t1) t1 = tb;
+        if (t0 > t1) return false;
+    }
+    return true;
+}
 }  // namespace
 
 PhysicsWorld& PhysicsWorld::Get() {
@@ -59,22 +94,23 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool on) {
     }
 }
 
-void PhysicsWorld::CellOf(const glm::vec3& p, int out[3]) const {
-    for (int i = 0; i < 3; ++i) {
-        // floor after the clamp (same result, the bounds are whole) and by hand: std::floor is a
-        // libm call without SSE4.1, and this runs for every collider and every query twice a step.
-        float v = std::clamp(p[i] * invCell_, -1e9f, 1e9f);
-        int c = int(v);
-        out[i] = float(c) > v ? c - 1 : c;
-    }
+size_t PhysicsWorld::FirstReaching(size_t s, size_t e, float x) const {
+    // NaN start (x infinite or NaN) compares false everywhere and yields s.
+    float from = x - narrowWidth_ - Slack(x, narrowWidth_);
+    auto it = std::lower_bound(order_.begin() + ptrdiff_t(s), order_.begin() + ptrdiff_t(e), from,
+                               [](const SortEntry& en, float v) { return en.minX < v; });
+    return size_t(it - order_.begin());
 }
 
-uint32_t PhysicsWorld::NextStamp() {
-    if (++stamp_ == 0) {
-        std::fill(stamps_.begin(), stamps_.end(), 0u);
-        stamp_ = 1;
-    }
-    return stamp_;
+void PhysicsWorld::BandsReaching(float lo, float hi, size_t& first, size_t& last) const {
+    first = last = 0;
+    if (bands_.size() < 2) return;
+    // A narrow collider starts in its band and ends before the top of the next one.
+    int bLo = BandOf(lo) - 1, bHi = BandOf(hi);
+    auto begin = bands_.begin(), end = bands_.end() - 1;
+    first = size_t(std::lower_bound(begin, end, bLo, [](const Band& b, int v) { return b.band < v; }) - begin);
+    last = size_t(std::upper_bound(begin, end, bHi, [](int v, const Band& b) { return v < b.band; }) - begin);
+    last = std::max(first, last);
 }
 
 void PhysicsWorld::EnsureFresh() {
@@ -83,14 +119,15 @@ void PhysicsWorld::EnsureFresh() {
 
 void PhysicsWorld::Rebuild() {
     const int n = int(live_.size());
+    if (setChanged_) CarryOrder();
     proxies_.resize(n);
     bounds_.resize(n);
-    oversize_.clear();
-    float extentSum = 0;
+    big_.clear();
+    narrowWidth_ = 0;
     for (int i = 0; i < n; ++i) {
         Collider* c = live_[i];
         Proxy& p = proxies_[i];
-        p.shape = c->ComputeWorldShape();
+        p.shape = c->CachedWorldShape();
         bounds_[i] = p.shape.bounds;
         p.collider = c;
         p.owner = &c->sceneObject();
@@ -99,62 +136,86 @@ void PhysicsWorld::Rebuild() {
         p.layer = c->sceneObject().layer;
         p.layerBit = LayerMask::Of(p.layer);
         p.trigger = c->isTrigger;
-        glm::vec3 size = p.shape.bounds.max - p.shape.bounds.min;
-        extentSum += std::min(16.0f, std::max({size.x, size.y, size.z}));
+        const Aabb& b = p.shape.bounds;
+        float width = b.max.x - b.min.x;
+        // Negated so that NaN bounds count as big and stay out of the bands.
+        p.big = !(width <= kNarrowExtent && b.max.z - b.min.z <= kNarrowExtent);
+        if (p.big)
+            big_.push_back(i);
+        else
+            narrowWidth_ = std::max(narrowWidth_, width);
     }
-    cell_ = Physics::gridCellSize > 0 ? Physics::gridCellSize : std::max(0.5f, n ? 3 * extentSum / float(n) : 1.0f);
-    invCell_ = 1.0f / cell_;
-
-    // Counting sort of (cell, proxy) entries into hashed buckets: no per-step allocation once sized.
-    size_t total = 0;
-    gridBounds_ = {glm::vec3(std::numeric_limits<float>::max()), glm::vec3(-std::numeric_limits<float>::max())};
-    for (int i = 0; i < n; ++i) {
-        Proxy& p = proxies_[i];
-        CellOf(p.shape.bounds.min, p.c0);
-        CellOf(p.shape.bounds.max, p.c1);
-        int64_t cells = int64_t(p.c1[0] - p.c0[0] + 1) * (p.c1[1] - p.c0[1] + 1) * (p.c1[2] - p.c0[2] + 1);
-        p.oversize = cells > kMaxCellsPerProxy;
-        if (p.oversize) {
-            oversize_.push_back(i);
+    for (SortEntry& e : order_) {
+        const Proxy& p = proxies_[e.proxy];
+        const Aabb& b = bounds_[e.proxy];
+        e.trigger = p.trigger;
+        if (p.big) {
+            e.minX = e.maxX = e.minZ = e.maxZ = 0;
+            e.band = kBigBand;
             continue;
         }
-        total += size_t(cells);
-        gridBounds_.min = glm::min(gridBounds_.min, p.shape.bounds.min);
-        gridBounds_.max = glm::max(gridBounds_.max, p.shape.bounds.max);
+        e.minX = b.min.x;
+        e.maxX = b.max.x;
+        e.minZ = b.min.z;
+        e.maxZ = b.max.z;
+        e.band = BandOf(b.min.z);
     }
-    uint32_t buckets = 64;
-    while (buckets < total * 2) buckets <<= 1;
-    bucketMask_ = buckets - 1;
-    bucketStart_.assign(buckets + 1, 0);
-    entries_.resize(total);
-    for (int i = 0; i < n; ++i) {
-        const Proxy& p = proxies_[i];
-        if (p.oversize) continue;
-        for (int x = p.c0[0]; x <= p.c1[0]; ++x)
-            for (int y = p.c0[1]; y <= p.c1[1]; ++y)
-                for (int z = p.c0[2]; z <= p.c1[2]; ++z) ++bucketStart_[Bucket(x, y, z) + 1];
-    }
-    for (uint32_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
-    std::vector<uint32_t>& fill = stamps_;  // reused as write cursors, reset below
-    fill.assign(bucketStart_.begin(), bucketStart_.end() - 1);
-    for (int i = 0; i < n; ++i) {
-        const Proxy& p = proxies_[i];
-        if (p.oversize) continue;
-        for (int x = p.c0[0]; x <= p.c1[0]; ++x)
-            for (int y = p.c0[1]; y <= p.c1[1]; ++y)
-                for (int z = p.c0[2]; z <= p.c1[2]; ++z) entries_[fill[Bucket(x, y, z)]++] = {{x, y, z}, i};
-    }
-    stamps_.assign(n, 0);
-    stamp_ = 0;
+    SortOrder();
+    IndexBands();
     setChanged_ = false;
     builtCounter_ = Transform::changeCounter;
+}
+
+void PhysicsWorld::CarryOrder() {
+    // Colliders that stayed keep their place under their new index; newcomers join at the end.
+    // Every entry still names a slot of the last build, whose collider is null once removed.
+    const int n = int(live_.size());
+    placed_.assign(size_t(n), 0);
+    size_t kept = 0;
+    for (const SortEntry& e : order_) {
+        Collider* c = proxies_[e.proxy].collider;
+        if (!c || c->worldIndex_ < 0 || placed_[c->worldIndex_]) continue;
+        placed_[c->worldIndex_] = 1;
+        order_[kept] = e;
+        order_[kept++].proxy = c->worldIndex_;
+    }
+    order_.resize(kept);
+    orderUnsortedFrom_ = kept;
+    for (int i = 0; i < n; ++i)
+        if (!placed_[i]) order_.push_back({0, 0, 0, 0, kBigBand, i, false});
+}
+
+void PhysicsWorld::SortOrder() {
+    auto before = [](const SortEntry& a, const SortEntry& b) {
+        return a.band < b.band || (a.band == b.band && a.minX < b.minX);
+    };
+    if (order_.size() - orderUnsortedFrom_ > kMaxInserted) {
+        std::sort(order_.begin(), order_.end(), [&](const SortEntry& a, const SortEntry& b) {
+            return before(a, b) || (!before(b, a) && a.proxy < b.proxy);
+        });
+    } else {
+        for (size_t k = 1; k < order_.size(); ++k) {
+            if (!before(order_[k], order_[k - 1])) continue;
+            SortEntry e = order_[k];
+            size_t m = k;
+            for (; m > 0 && before(e, order_[m - 1]); --m) order_[m] = order_[m - 1];
+            order_[m] = e;
+        }
+    }
+    orderUnsortedFrom_ = order_.size();
+}
+
+void PhysicsWorld::IndexBands() {
+    bands_.clear();
+    size_t k = 0;
+    for (; k < order_.size() && order_[k].band != kBigBand; ++k)
+        if (bands_.empty() || bands_.back().band != order_[k].band) bands_.push_back({order_[k].band, uint32_t(k)});
+    bands_.push_back({kBigBand, uint32_t(k)});
 }
 
 void PhysicsWorld::TestPair(int i, int j) {
     const Proxy& a = proxies_[i];
     const Proxy& b = proxies_[j];
-    if (!a.trigger && !b.trigger) return;
-    if (!a.shape.bounds.Overlaps(b.shape.bounds)) return;
     // Both were taken from live colliders in this step's build.
     if (!CollidesLayers(a.layer, b.layer)) return;
     if (a.owner == b.owner) return;
@@ -163,33 +224,52 @@ void PhysicsWorld::TestPair(int i, int j) {
     pairs_.push_back({(uint64_t(lo) << 32) | hi, a.serial < b.serial ? i : j, a.serial < b.serial ? j : i});
 }
 
+void PhysicsWorld::Candidate(const SortEntry& a, const SortEntry& b) {
+    // Most candidates in a crowd are rejected on z, without reading their bounds.
+    if ((b.minZ > a.maxZ) | (b.maxZ < a.minZ)) return;
+    if (!(a.trigger || b.trigger) || !bounds_[a.proxy].Overlaps(bounds_[b.proxy])) return;
+    // Lower index first: the shape tests are not exactly symmetric in floats.
+    TestPair(std::min(a.proxy, b.proxy), std::max(a.proxy, b.proxy));
+}
+
+void PhysicsWorld::SweepBand(size_t s, size_t e) {
+    for (size_t k = s; k < e; ++k)
+        for (size_t m = k + 1; m < e && order_[m].minX <= order_[k].maxX; ++m) Candidate(order_[k], order_[m]);
+}
+
+void PhysicsWorld::SweepBands(size_t i, size_t e0, size_t j, size_t e1) {
+    // In merged x order, whichever starts first meets the other band's entries it reaches.
+    while (i < e0 && j < e1) {
+        if (order_[i].minX <= order_[j].minX) {
+            const SortEntry& a = order_[i++];
+            for (size_t m = j; m < e1 && order_[m].minX <= a.maxX; ++m) Candidate(a, order_[m]);
+        } else {
+            const SortEntry& b = order_[j++];
+            for (size_t m = i; m < e0 && order_[m].minX <= b.maxX; ++m) Candidate(b, order_[m]);
+        }
+    }
+}
+
 void PhysicsWorld::FindPairs() {
     pairs_.clear();
-    const uint32_t buckets = bucketMask_ + 1;
-    for (uint32_t bk = 0; bk < buckets; ++bk) {
-        uint32_t s = bucketStart_[bk], e = bucketStart_[bk + 1];
-        for (uint32_t x = s; x < e; ++x)
-            for (uint32_t y = x + 1; y < e; ++y) {
-                const Entry& ex = entries_[x];
-                const Entry& ey = entries_[y];
-                if (ex.proxy == ey.proxy) continue;
-                if (ex.cell[0] != ey.cell[0] || ex.cell[1] != ey.cell[1] || ex.cell[2] != ey.cell[2]) continue;
-                // Report a pair only in the cell holding the low corner of the two ranges' overlap,
-                // so pairs sharing many cells are tested once.
-                const Proxy& a = proxies_[ex.proxy];
-                const Proxy& b = proxies_[ey.proxy];
-                if (ex.cell[0] != std::max(a.c0[0], b.c0[0]) || ex.cell[1] != std::max(a.c0[1], b.c0[1]) ||
-                    ex.cell[2] != std::max(a.c0[2], b.c0[2]))
-                    continue;
-                TestPair(ex.proxy, ey.proxy);
-            }
+    // Narrow ones: each band against itself and the next.
+    for (size_t g = 0; g + 1 < bands_.size(); ++g) {
+        SweepBand(bands_[g].start, bands_[g + 1].start);
+        if (g + 2 < bands_.size() && bands_[g + 1].band == bands_[g].band + 1)
+            SweepBands(bands_[g].start, bands_[g + 1].start, bands_[g + 1].start, bands_[g + 2].start);
     }
-    for (size_t k = 0; k < oversize_.size(); ++k) {
-        int i = oversize_[k];
-        const Aabb bounds = bounds_[i];
-        // The bounds test first, inline: TestPair would reject most of the world there anyway.
-        for (int j = 0; j < int(proxies_.size()); ++j)
-            if (j != i && bounds.Overlaps(bounds_[j]) && (!proxies_[j].oversize || j > i)) TestPair(i, j);
+    // Big ones against the narrow ones they reach, then against each other.
+    for (size_t k = 0; k < big_.size(); ++k) {
+        const int i = big_[k];
+        const bool trigger = proxies_[i].trigger;
+        ForEachNarrowInBox(bounds_[i], [&](int j) {
+            if (trigger || proxies_[j].trigger) TestPair(std::min(i, j), std::max(i, j));
+        });
+        for (size_t m = k + 1; m < big_.size(); ++m) {
+            const int j = big_[m];
+            if ((trigger || proxies_[j].trigger) && bounds_[i].Overlaps(bounds_[j]))
+                TestPair(std::min(i, j), std::max(i, j));
+        }
     }
     std::sort(pairs_.begin(), pairs_.end());
 }
@@ -248,56 +328,29 @@ bool PhysicsWorld::Raycast(const glm::vec3& o, const glm::vec3& d, float maxDist
             nBest = n;
         }
     };
-    for (int i : oversize_) test(i);
-    if (entries_.empty()) return index >= 0;
-
-    // Clip the ray to the gridded colliders' bounds, then walk the cells it crosses (3D DDA).
-    float t0 = 0, t1 = maxDistance;
-    for (int a = 0; a < 3; ++a) {
-        if (std::fabs(d[a]) < 1e-12f) {
-            if (o[a] < gridBounds_.min[a] || o[a] > gridBounds_.max[a]) return index >= 0;
-            continue;
+    for (int i : big_) test(i);
+    // The narrow ones band by band along the ray, each over the stretch of the ray in its reach.
+    size_t first, last;
+    float zEnd = d.z == 0 ? o.z : o.z + d.z * tBest;
+    BandsReaching(std::min(o.z, zEnd), std::max(o.z, zEnd), first, last);
+    for (size_t step = first; step < last; ++step) {
+        size_t g = d.z >= 0 ? step : first + last - 1 - step;
+        float t0 = 0, t1 = tBest;
+        if (d.z != 0) {
+            float bottom = float(bands_[g].band) * kBandHeight;
+            float pad = 1e-3f * (1 + std::fabs(bottom));
+            float ta = (bottom - pad - o.z) / d.z, tb = (bottom + 2 * kBandHeight + pad - o.z) / d.z;
+            if (ta > tb) std::swap(ta, tb);
+            t0 = std::max(t0, ta);
+            t1 = std::min(t1, tb);
+            if (t0 > tBest) break;  // the later bands along the ray start later still
+            if (t0 > t1) continue;
         }
-        float ta = (gridBounds_.min[a] - o[a]) / d[a], tb = (gridBounds_.max[a] - o[a]) / d[a];
-        if (ta > tb) std::swap(ta, tb);
-        t0 = std::max(t0, ta);
-        t1 = std::min(t1, tb);
-        if (t0 > t1) return index >= 0;
-    }
-    glm::vec3 start = o + d * t0;
-    int cell[3], step[3];
-    float tMax[3], tDelta[3];
-    CellOf(start, cell);
-    for (int a = 0; a < 3; ++a) {
-        if (d[a] > 0) {
-            step[a] = 1;
-            tMax[a] = t0 + ((float(cell[a]) + 1) * cell_ - start[a]) / d[a];
-            tDelta[a] = cell_ / d[a];
-        } else if (d[a] < 0) {
-            step[a] = -1;
-            tMax[a] = t0 + (float(cell[a]) * cell_ - start[a]) / d[a];
-            tDelta[a] = -cell_ / d[a];
-        } else {
-            step[a] = 0;
-            tMax[a] = tDelta[a] = std::numeric_limits<float>::infinity();
-        }
-    }
-    uint32_t s = NextStamp();
-    float tCell = t0;
-    for (int guard = 0; guard < 1 << 20; ++guard) {
-        if (tCell > t1 || (index >= 0 && tCell > tBest)) break;
-        uint32_t bk = Bucket(cell[0], cell[1], cell[2]);
-        for (uint32_t e = bucketStart_[bk]; e < bucketStart_[bk + 1]; ++e) {
-            const Entry& en = entries_[e];
-            if (en.cell[0] != cell[0] || en.cell[1] != cell[1] || en.cell[2] != cell[2]) continue;
-            if (stamps_[en.proxy] == s) continue;
-            stamps_[en.proxy] = s;
-            test(en.proxy);
-        }
-        int a = tMax[0] < tMax[1] ? (tMax[0] < tMax[2] ? 0 : 2) : (tMax[1] < tMax[2] ? 1 : 2);
-        tCell = tMax[a];
-        cell[a] += step[a];
-        tMax[a] += tDelta[a];
+        float xa = o.x + d.x * t0, xb = d.x == 0 ? o.x : o.x + d.x * t1;
+        float xLo = std::min(xa, xb), xHi = std::max(xa, xb);
+        size_t e = bands_[g + 1].start;
+        for (size_t k = FirstReaching(bands_[g].start, e, xLo); k < e && order_[k].minX <= xHi + Slack(xHi, 0); ++k)
+            if (RayMeetsBox(o, d, tBest, bounds_[order_[k].proxy])) test(order_[k].proxy);
     }
     return index >= 0;
 }

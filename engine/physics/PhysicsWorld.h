@@ -1,5 +1,5 @@
 #pragma once
-// Internal: the live colliders, their uniform grid and the trigger pairs of the last step.
+// Internal: the live colliders, their sweep order and the trigger pairs of the last step.
 #include <cstdint>
 #include <vector>
 
@@ -16,7 +16,7 @@ public:
     void Remove(Collider& c);
     int liveCount() const { return int(live_.size()); }
 
-    // Rebuilds shapes and grid from the current transforms.
+    // Rebuilds shapes and the sweep order from the current transforms.
     void Rebuild();
     // Rebuilds unless nothing moved and no collider came or went since the last build.
     void EnsureFresh();
@@ -48,30 +48,40 @@ private:
         WorldShape shape;
         Collider* collider;
         const SceneObject* owner;
-        int c0[3], c1[3];  // cell range, inclusive
         uint32_t serial;
         int layer;
         uint32_t layerBit;
         bool trigger;
-        bool oversize;
+        bool big;
     };
-    struct Entry {
-        int cell[3];
+    // One collider in the sweep order, with what the sweep rejects on packed beside it. Narrow
+    // colliders are sorted by (z band, min.x); big ones sit at the end with band kBigBand.
+    struct SortEntry {
+        float minX, maxX, minZ, maxZ;
+        int band;
         int proxy;
+        bool trigger;
     };
-    uint32_t Bucket(int x, int y, int z) const {
-        // Mixed so that neighbouring cells spread over the buckets (plain xor-of-primes clusters).
-        uint32_t h = uint32_t(x) * 0x9E3779B1u + uint32_t(y) * 0x85EBCA77u + uint32_t(z) * 0xC2B2AE3Du;
-        h ^= h >> 15;
-        h *= 0x2C1B3C6Du;
-        h ^= h >> 12;
-        return h & bucketMask_;
-    }
-    void CellOf(const glm::vec3& p, int out[3]) const;
-    uint32_t NextStamp();
+    struct Band {
+        int band;
+        uint32_t start;  // first slot in order_
+    };
+    static constexpr int kBigBand = 0x7FFFFFFF;
+    void CarryOrder();
+    void SortOrder();
+    void IndexBands();
     void FindPairs();
+    void SweepBand(size_t s, size_t e);
+    void SweepBands(size_t s0, size_t e0, size_t s1, size_t e1);
+    void Candidate(const SortEntry& a, const SortEntry& b);
     void TestPair(int i, int j);
     void Deliver(Collider& self, Collider& other);
+    // Bands whose colliders may reach the z range [lo, hi], as indices into bands_.
+    void BandsReaching(float lo, float hi, size_t& first, size_t& last) const;
+    // First slot in [s, e) whose collider may reach x from below.
+    size_t FirstReaching(size_t s, size_t e, float x) const;
+    template <class F>
+    void ForEachNarrowInBox(const Aabb& box, F&& f) const;
 
     std::vector<Collider*> live_;
     uint32_t nextSerial_ = 1;
@@ -79,16 +89,15 @@ private:
     uint64_t builtCounter_ = ~0ull;
 
     std::vector<Proxy> proxies_;  // parallel to live_ as of the last build
-    std::vector<Aabb> bounds_;    // proxies_[i].shape.bounds, packed: grid queries read little else
-    std::vector<int> oversize_;
-    std::vector<Entry> entries_;
-    std::vector<uint32_t> bucketStart_;  // bucketCount + 1 offsets into entries_
-    uint32_t bucketMask_ = 0;
-    float cell_ = 1;
-    float invCell_ = 1;
-    Aabb gridBounds_;
-    std::vector<uint32_t> stamps_;
-    uint32_t stamp_ = 0;
+    std::vector<Aabb> bounds_;    // proxies_[i].shape.bounds, packed: the sweep reads little else
+    // Kept from step to step: colliders move little per frame, so an insertion sort restores it
+    // in about one pass.
+    std::vector<SortEntry> order_;
+    size_t orderUnsortedFrom_ = 0;  // entries from here on were appended unsorted
+    std::vector<uint8_t> placed_;   // scratch for CarryOrder
+    std::vector<Band> bands_;       // the narrow part of order_ by band, then one end marker
+    std::vector<int> big_;          // floors and walls: tested on their own
+    float narrowWidth_ = 0;         // widest narrow collider along x
 
     struct Pair {
         uint64_t key;
@@ -102,32 +111,25 @@ private:
 };
 
 template <class F>
-void PhysicsWorld::ForEachInBox(const Aabb& box, F&& f) {
-    if (bucketStart_.empty()) return;  // nothing built yet
-    uint32_t s = NextStamp();
-    int lo[3], hi[3];
-    CellOf(box.min, lo);
-    CellOf(box.max, hi);
-    int64_t cells = int64_t(hi[0] - lo[0] + 1) * (hi[1] - lo[1] + 1) * (hi[2] - lo[2] + 1);
-    if (cells > int64_t(proxies_.size()) + 64) {
-        for (int i = 0; i < int(proxies_.size()); ++i)
-            if (bounds_[i].Overlaps(box) && !proxies_[i].oversize) f(i);
-    } else {
-        for (int x = lo[0]; x <= hi[0]; ++x)
-            for (int y = lo[1]; y <= hi[1]; ++y)
-                for (int z = lo[2]; z <= hi[2]; ++z) {
-                    uint32_t bk = Bucket(x, y, z);
-                    for (uint32_t e = bucketStart_[bk]; e < bucketStart_[bk + 1]; ++e) {
-                        const Entry& en = entries_[e];
-                        if (en.cell[0] != x || en.cell[1] != y || en.cell[2] != z) continue;
-                        // Bounds before the stamp: one that misses here misses in every cell.
-                        if (!bounds_[en.proxy].Overlaps(box) || stamps_[en.proxy] == s) continue;
-                        stamps_[en.proxy] = s;
-                        f(en.proxy);
-                    }
-                }
+void PhysicsWorld::ForEachNarrowInBox(const Aabb& box, F&& f) const {
+    size_t first, last;
+    BandsReaching(box.min.z, box.max.z, first, last);
+    for (size_t g = first; g < last; ++g) {
+        size_t s = bands_[g].start, e = bands_[g + 1].start;
+        // A binary search pays only in crowded bands.
+        for (size_t k = e - s > 16 ? FirstReaching(s, e, box.min.x) : s; k < e && order_[k].minX <= box.max.x; ++k) {
+            const SortEntry& en = order_[k];
+            if ((en.maxX >= box.min.x) & (en.minZ <= box.max.z) & (en.maxZ >= box.min.z) &&
+                bounds_[en.proxy].Overlaps(box))
+                f(en.proxy);
+        }
     }
-    for (int i : oversize_)
+}
+
+template <class F>
+void PhysicsWorld::ForEachInBox(const Aabb& box, F&& f) {
+    ForEachNarrowInBox(box, f);
+    for (int i : big_)
         if (bounds_[i].Overlaps(box)) f(i);
 }
 

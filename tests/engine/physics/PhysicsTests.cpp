@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <utility>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Shapes.h"
 
 using namespace engine;
 
@@ -163,6 +168,119 @@ TEST_F(PhysicsTest, ManyMovingTriggersMatchBruteForce) {
     }
     EXPECT_GT(expected, 0u);
     EXPECT_EQ(got, expected);
+}
+
+TEST_F(PhysicsTest, CrowdsAndBigCollidersMatchBruteForce) {
+    // Contacts and queries must be exactly what a full scan finds while colliders drift, jump
+    // across the map, come and go, sit on band edges (z on multiples of 8) and span the world.
+    std::mt19937 rng(5);
+    auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    auto place = [&](Collider* c, bool onEdge) {
+        float z = onEdge ? 8.0f * float(int(uni(-5, 5))) : uni(-40, 40);
+        c->transform().SetPosition({uni(-40, 40), uni(-1, 1), z});
+        c->transform().SetRotation(glm::angleAxis(uni(0, 6.3f), glm::normalize(glm::vec3(uni(-1, 1), 1, uni(-1, 1)))));
+    };
+    std::vector<Collider*> all;
+    auto spawn = [&](int kind) {
+        Collider* c;
+        if (kind == 0) {
+            auto* s = Make<SphereCollider>({}, rng() % 2);
+            s->radius = uni(0.2f, 3.5f);
+            c = s;
+        } else if (kind == 1) {
+            auto* k = Make<CapsuleCollider>({}, rng() % 2);
+            k->radius = uni(0.2f, 1.5f);
+            k->height = uni(0.5f, 6);
+            k->direction = int(rng() % 3);
+            c = k;
+        } else {
+            auto* b = Make<BoxCollider>({}, rng() % 2);
+            // One in four long enough to reach past the next band.
+            float longest = rng() % 4 == 0 ? 14.0f : 6.0f;
+            b->size = {uni(0.2f, longest), uni(0.2f, 6), uni(0.2f, longest)};
+            c = b;
+        }
+        place(c, rng() % 4 == 0);
+        all.push_back(c);
+    };
+    // A floor, a wall along z that is a trigger, one along x that is not.
+    const glm::vec3 big[] = {{200, 1, 200}, {3, 4, 200}, {200, 4, 3}};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = Make<BoxCollider>({0, i == 0 ? -2.2f : 0.0f, i == 2 ? 20.0f : 0.0f}, i == 1);
+        b->size = big[i];
+        all.push_back(b);
+    }
+    for (int i = 0; i < 150; ++i) spawn(int(rng() % 3));
+
+    using Touch = std::pair<Collider*, Collider*>;
+    auto touching = [&] {
+        std::vector<Touch> out;
+        for (size_t i = 0; i < all.size(); ++i)
+            for (size_t j = i + 1; j < all.size(); ++j)
+                if ((all[i]->isTrigger || all[j]->isTrigger) &&
+                    shapes::Overlap(all[i]->ComputeWorldShape(), all[j]->ComputeWorldShape()))
+                    out.push_back(std::minmax(all[i], all[j]));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    std::vector<Touch> before;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        if (round > 0) {
+            for (size_t i = 3; i < all.size(); ++i) {
+                Collider* c = all[i];
+                if (rng() % 8 == 0)
+                    place(c, rng() % 4 == 0);
+                else
+                    c->transform().Translate({uni(-0.5f, 0.5f), 0, uni(-0.5f, 0.5f)});
+            }
+            for (int k = 0; k < 5; ++k) {
+                size_t i = 3 + rng() % (all.size() - 3);
+                std::erase_if(before, [&](const Touch& t) { return t.first == all[i] || t.second == all[i]; });
+                DestroyImmediate(&all[i]->sceneObject());
+                all.erase(all.begin() + ptrdiff_t(i));
+                spawn(int(rng() % 3));
+            }
+        }
+        for (Collider* c : all) Rec(c).others.clear();
+        Step();
+        std::vector<Touch> now = touching(), expected, got;
+        std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(expected));
+        for (Collider* c : all)
+            for (Collider* o : Rec(c).others)
+                if (c < o) got.push_back({c, o});
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, expected);
+        before = now;
+
+        for (int q = 0; q < 20; ++q) {
+            glm::vec3 at{uni(-45, 45), uni(-3, 3), uni(-45, 45)};
+            float r = uni(0, 4);
+            std::vector<Collider*> found = Physics::OverlapSphere(at, r), scan;
+            for (Collider* c : all)
+                if (shapes::OverlapSphere(c->ComputeWorldShape(), at, r)) scan.push_back(c);
+            std::sort(found.begin(), found.end());
+            std::sort(scan.begin(), scan.end());
+            EXPECT_EQ(found, scan);
+
+            const glm::vec3 axes[] = {{0, -1, 0}, {0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}};
+            glm::vec3 dir = q < 5 ? axes[q] : glm::normalize(glm::vec3(uni(-1, 1), uni(-0.3f, 0.3f), uni(-1, 1)));
+            float maxDistance = q % 3 == 0 ? uni(1, 30) : Physics::Infinity;
+            float best = maxDistance, t;
+            glm::vec3 n;
+            Collider* nearest = nullptr;
+            for (Collider* c : all)
+                if (shapes::Raycast(c->ComputeWorldShape(), at, dir, best, t, n) && (!nearest || t < best)) {
+                    nearest = c;
+                    best = t;
+                }
+            RaycastHit hit;
+            ASSERT_EQ(Physics::Raycast(Ray{at, dir}, hit, maxDistance), nearest != nullptr);
+            if (nearest) {
+                EXPECT_NEAR(hit.distance, best, 1e-5f * (1 + best));  // the direction is renormalised
+            }
+        }
+    }
 }
 
 class QueryTest : public PhysicsTest {
