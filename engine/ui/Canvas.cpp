@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystemInternal.h"
 
 namespace engine {
 
@@ -18,7 +19,16 @@ float Canvas::ScaleFor(glm::vec2 screen, glm::vec2 reference, float match) {
 }
 
 float Canvas::scaleFactor() const {
-    return ScaleFor({float(Screen::width), float(Screen::height)}, referenceResolution, matchWidthOrHeight);
+    // The layout pass asks every frame; the logarithms are worth skipping for unchanged inputs.
+    struct Memo {
+        glm::vec2 screen{-1}, reference{-1};
+        float match = -1, scale = 1;
+    };
+    static Memo last;
+    glm::vec2 screen{float(Screen::width), float(Screen::height)};
+    if (screen != last.screen || referenceResolution != last.reference || matchWidthOrHeight != last.match)
+        last = {screen, referenceResolution, matchWidthOrHeight, ScaleFor(screen, referenceResolution, matchWidthOrHeight)};
+    return last.scale;
 }
 
 bool Canvas::isRootCanvas() const {
@@ -37,6 +47,14 @@ void Canvas::UpdateRoot() {
     rt->Apply();
     if (transform().localScale() != glm::vec3(s, s, s)) transform().SetLocalScale({s, s, s});
     if (transform().localRotation() != glm::quat(1, 0, 0, 0)) transform().SetLocalRotation({1, 0, 0, 0});
+}
+
+Canvas::Canvas() = default;
+Canvas::~Canvas() = default;
+
+UiTree& Canvas::tree() {
+    if (!tree_) tree_ = std::make_unique<UiTree>();
+    return *tree_;
 }
 
 const std::vector<Canvas*>& Canvas::Live() { return LiveList<Canvas>::All(); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -6,6 +7,8 @@
 #include "engine/core/Component.h"
 
 namespace engine {
+
+struct UiTree;
 
 // A screen-space overlay canvas. A root canvas places its object at the screen centre scaled by
 // scaleFactor, with its RectTransform sized to the screen in canvas units, so a child's world
@@ -29,6 +32,14 @@ public:
     static const std::vector<Canvas*>& Live();
     void OnEnable() override;
     void OnDisable() override;
+
+    Canvas();
+    ~Canvas() override;
+    // What the UI passes remember of the objects under a root canvas (UiSystemInternal.h).
+    UiTree& tree();
+
+private:
+    std::unique_ptr<UiTree> tree_;
 };
 
 // Fades and gates a subtree: alpha multiplies every graphic's, blocksRaycasts false makes the

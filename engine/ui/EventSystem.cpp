@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/UiSystemInternal.h"
 
 namespace engine {
 
@@ -20,6 +21,9 @@ std::map<int, PointerState>& Pointers() {
     static std::map<int, PointerState> p;
     return p;
 }
+
+// True from Process's layout pass until the first handler runs: no code has moved anything since.
+bool layoutSettled = false;
 
 // The first object from start up through its ancestors with a live component implementing I.
 template <class I>
@@ -34,6 +38,7 @@ SceneObject* FindHandler(SceneObject* start) {
 template <class I, class F>
 void Send(SceneObject* obj, const char* what, F&& f) {
     if (!obj) return;
+    layoutSettled = false;
     std::vector<Ref<Component>> targets(obj->components().begin(), obj->components().end());
     for (auto& r : targets) {
         Component* c = r.get();
@@ -116,17 +121,7 @@ void Release(PointerState& s, const glm::vec2& p, bool canceled) {
 }  // namespace
 
 void EventSystem::RaycastAll(const glm::vec2& screen, std::vector<Graphic*>& out) {
-    out.clear();
-    UiSystem::ForEachGraphic(
-        [&](Graphic& g, const UiDrawContext& ctx, bool hittable) {
-            if (!hittable) return;
-            if (ctx.clip) {
-                const glm::vec4& c = *ctx.clip;
-                if (screen.x < c.x || screen.y < c.y || screen.x > c.x + c.z || screen.y > c.y + c.w) return;
-            }
-            if (g.Raycast(screen)) out.push_back(&g);
-        },
-        nullptr);
+    CollectUiHits(screen, layoutSettled, out);
     std::reverse(out.begin(), out.end());
 }
 
@@ -139,6 +134,7 @@ Graphic* EventSystem::RaycastTop(const glm::vec2& screen) {
 void EventSystem::Process(const std::vector<PointerEvent>& events) {
     if (events.empty()) return;
     UiSystem::UpdateLayout();
+    layoutSettled = true;
     for (const PointerEvent& ev : events) {
         PointerState& s = Pointers()[ev.fingerId];
         s.data.pointerId = ev.fingerId;
@@ -152,6 +148,7 @@ void EventSystem::Process(const std::vector<PointerEvent>& events) {
             case PointerEventType::Cancel: Release(s, ev.position, true); break;
         }
     }
+    layoutSettled = false;
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) {

@@ -17,7 +17,8 @@ void UiDrawContext::Quad(const RectTransform& rt, const Rect& r, const glm::vec4
 }
 
 RectTransform* Graphic::rectTransform() const {
-    if (!rect_) rect_ = GetComponent<RectTransform>();
+    if (RectTransform* r = rect_.get()) return r;
+    rect_ = GetComponent<RectTransform>();
     return rect_.get();
 }
 

@@ -9,30 +9,33 @@
 namespace engine {
 
 namespace {
+// f(rt, element, size) for each active child laid out by the group, in sibling order. The size is
+// the child's size(): its parent rectangle is the group's, of the given size.
 template <class F>
-void ForEachLayoutChild(const Transform& t, F&& f) {
+void ForEachLayoutChild(const Transform& t, const glm::vec2& groupSize, F&& f) {
     for (int i = 0; i < t.childCount(); ++i) {
         SceneObject& child = t.GetChild(i)->sceneObject();
         if (!child.activeSelf()) continue;
         auto* rt = child.GetComponent<RectTransform>();
         if (!rt) continue;
-        auto* le = child.GetComponent<LayoutElement>();
+        auto* le = rt->layoutElement();
         if (le && le->ignoreLayout) continue;
-        f(*rt, le);
+        f(*rt, le, rt->SizeIn(groupSize));
     }
 }
 
-float ChildHeight(RectTransform& rt, LayoutElement* le) {
+float ChildHeight(LayoutElement* le, const glm::vec2& size) {
     if (le && le->preferredHeight >= 0) return le->preferredHeight;
-    return rt.size().y;
+    return size.y;
 }
 }  // namespace
 
 float VerticalLayoutGroup::preferredHeight() const {
     float h = padding.top + padding.bottom;
     int n = 0;
-    ForEachLayoutChild(transform(), [&](RectTransform& rt, LayoutElement* le) {
-        h += ChildHeight(rt, le);
+    auto* self = GetComponent<RectTransform>();
+    ForEachLayoutChild(transform(), self ? self->size() : glm::vec2(0), [&](RectTransform&, LayoutElement* le, glm::vec2 size) {
+        h += ChildHeight(le, size);
         ++n;
     });
     return h + spacing * float(std::max(0, n - 1));
@@ -45,9 +48,9 @@ void VerticalLayoutGroup::SetLayout() {
     float innerWidth = r.width - padding.left - padding.right;
     float y = padding.top;  // from the top edge, downwards
     int column = int(childAlignment) % 3;
-    ForEachLayoutChild(transform(), [&](RectTransform& rt, LayoutElement* le) {
-        float h = ChildHeight(rt, le);
-        float w = childControlWidth ? innerWidth : (le && le->preferredWidth >= 0 ? le->preferredWidth : rt.size().x);
+    ForEachLayoutChild(transform(), r.size(), [&](RectTransform& rt, LayoutElement* le, glm::vec2 size) {
+        float h = ChildHeight(le, size);
+        float w = childControlWidth ? innerWidth : (le && le->preferredWidth >= 0 ? le->preferredWidth : size.x);
         float x = padding.left;
         if (!childControlWidth) {
             if (column == 1) x += (innerWidth - w) * 0.5f;

@@ -14,6 +14,7 @@ void RectTransform::Relink() const {
     links_.parent = p ? p->sceneObject().GetComponent<RectTransform>() : nullptr;
     links_.fitter = GetComponent<ContentSizeFitter>();
     links_.group = GetComponent<VerticalLayoutGroup>();
+    links_.element = GetComponent<LayoutElement>();
     links_.version = SceneObject::structureVersion;
 }
 
@@ -22,32 +23,17 @@ Canvas* RectTransform::canvas() const { return sceneObject().GetComponentInParen
 glm::vec2 RectTransform::size() const {
     // One parent look-up per level: asking twice made deep trees cost 2^depth.
     const RectTransform* p = parentRect();
-    glm::vec2 parentSize = p ? p->size() : glm::vec2(0);
-    return parentSize * (anchorMax - anchorMin) + sizeDelta;
+    return SizeIn(p ? p->size() : glm::vec2(0));
 }
 
-Rect RectTransform::rect() const {
-    glm::vec2 s = size();
-    return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
-}
+Rect RectTransform::rect() const { return RectOfSize(size()); }
 
 glm::vec2 RectTransform::AnchorReference() const {
     RectTransform* p = parentRect();
-    if (!p) return {0, 0};
-    Rect pr = p->rect();
-    glm::vec2 anchor = anchorMin + (anchorMax - anchorMin) * pivot;
-    return pr.min() + anchor * pr.size();
+    return p ? AnchorReferenceIn(p->rect()) : glm::vec2(0, 0);
 }
 
-void RectTransform::Apply() {
-    glm::vec3 local = transform().localPosition();
-    glm::vec2 ref = AnchorReference();
-    if (anchoredPosition == lastAnchored_ && local != lastLocal_) anchoredPosition = glm::vec2(local) - ref;
-    glm::vec2 want = ref + anchoredPosition;
-    if (want != glm::vec2(local)) transform().SetLocalPosition({want, local.z});
-    lastAnchored_ = anchoredPosition;
-    lastLocal_ = transform().localPosition();
-}
+void RectTransform::Apply() { Place(AnchorReference(), transform()); }
 
 void RectTransform::SetAnchoredPosition(const glm::vec2& p) {
     anchoredPosition = p;

@@ -3,11 +3,13 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 
 class Canvas;
 class ContentSizeFitter;
+class LayoutElement;
 class VerticalLayoutGroup;
 
 // An axis-aligned rectangle.
@@ -43,9 +45,10 @@ public:
     RectTransform* parentRect() const;
     // The nearest Canvas on this object or an ancestor.
     Canvas* canvas() const;
-    // This object's first ContentSizeFitter / VerticalLayoutGroup (live or not), or null.
+    // This object's first ContentSizeFitter / VerticalLayoutGroup / LayoutElement (live or not), or null.
     ContentSizeFitter* sizeFitter() const { return links().fitter; }
     VerticalLayoutGroup* layoutGroup() const { return links().group; }
+    LayoutElement* layoutElement() const { return links().element; }
 
     // Sets anchoredPosition and moves the Transform at once.
     void SetAnchoredPosition(const glm::vec2& p);
@@ -60,6 +63,17 @@ public:
     // The anchor reference point in the parent's space: where anchoredPosition is measured from.
     glm::vec2 AnchorReference() const;
 
+    // size(), rect() and AnchorReference() given the parent's size or rectangle, for passes that
+    // walk down the tree and already have it: the same sums, so the same bits.
+    glm::vec2 SizeIn(const glm::vec2& parentSize) const { return parentSize * (anchorMax - anchorMin) + sizeDelta; }
+    Rect RectOfSize(const glm::vec2& s) const { return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y}; }
+    glm::vec2 AnchorReferenceIn(const Rect& parent) const {
+        glm::vec2 anchor = anchorMin + (anchorMax - anchorMin) * pivot;
+        return parent.min() + anchor * parent.size();
+    }
+    // Apply, with the parent's rectangle (null: no parent RectTransform) and transform() at hand.
+    void ApplyIn(const Rect* parent, Transform& t) { Place(parent ? AnchorReferenceIn(*parent) : glm::vec2(0, 0), t); }
+
 private:
     // Layout asks for these per node per frame; looked up again only after the scene's structure
     // changed (SceneObject::structureVersion).
@@ -68,16 +82,27 @@ private:
         RectTransform* parent = nullptr;
         ContentSizeFitter* fitter = nullptr;
         VerticalLayoutGroup* group = nullptr;
+        LayoutElement* element = nullptr;
     };
     const Links& links() const {
         if (links_.version != SceneObject::structureVersion) Relink();
         return links_;
     }
     void Relink() const;
+    // Apply's reconciliation, given the anchor reference point and transform().
+    void Place(glm::vec2 ref, Transform& t) {
+        glm::vec3 local = t.localPosition();
+        if (anchoredPosition == lastAnchored_ && local != lastLocal_) anchoredPosition = glm::vec2(local) - ref;
+        glm::vec2 want = ref + anchoredPosition;
+        if (want != glm::vec2(local)) t.SetLocalPosition({want, local.z});
+        lastAnchored_ = anchoredPosition;
+        lastLocal_ = t.localPosition();
+    }
 
-    mutable Links links_;
+    // What Apply last saw; next to the public fields, which the layout pass reads with them.
     glm::vec2 lastAnchored_{-1e30f, -1e30f};  // impossible values: the first Apply takes the field
     glm::vec3 lastLocal_{-1e30f};
+    mutable Links links_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystemInternal.h"
 
 namespace engine {
 // Enumeration names as written in scene files.
@@ -49,14 +51,10 @@ const std::vector<Canvas*>& RootCanvases() {
     roots.clear();
     for (Canvas* c : Canvas::Live())
         if (c->isRootCanvas()) roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // Insertion sort: stable like std::stable_sort, without its buffer allocation each frame.
+    for (size_t i = 1; i < roots.size(); ++i)
+        for (size_t j = i; j > 0 && roots[j]->sortingOrder < roots[j - 1]->sortingOrder; --j) std::swap(roots[j], roots[j - 1]);
     return roots;
-}
-
-template <class T>
-T* Live(SceneObject& o) {
-    T* c = o.GetComponent<T>();
-    return c && c->isActiveAndEnabled() ? c : nullptr;
 }
 
 template <class T>
@@ -64,18 +62,113 @@ T* LiveOrNull(T* c) {
     return c && c->isActiveAndEnabled() ? c : nullptr;
 }
 
-void LayoutNode(Transform& t) {
-    SceneObject& o = t.sceneObject();
-    if (auto* rt = o.GetComponent<RectTransform>()) {
-        if (auto* f = LiveOrNull(rt->sizeFitter())) f->Fit();
-        rt->Apply();
-        if (auto* g = LiveOrNull(rt->layoutGroup())) g->SetLayout();
-    } else {
-        if (auto* f = Live<ContentSizeFitter>(o)) f->Fit();
-        if (auto* g = Live<VerticalLayoutGroup>(o)) g->SetLayout();
+// Graphic's own Raycast (a point in the rectangle), which the hit test may compute itself.
+bool PlainHit(const Graphic& g) {
+    const std::type_info& t = typeid(g);
+    return t == typeid(Graphic) || t == typeid(Image) || t == typeid(Text);
+}
+
+// Looks up what the passes need on the object; its graphics go to the end of `graphics`.
+void Describe(SceneObject& o, UiNode& n, std::vector<UiTree::Drawn>& graphics) {
+    n.object = &o;
+    n.transform = &o.transform();
+    n.rect = o.GetComponent<RectTransform>();
+    n.fitter = n.rect ? n.rect->sizeFitter() : nullptr;
+    n.layout = n.rect ? n.rect->layoutGroup() : nullptr;
+    n.group = o.GetComponent<CanvasGroup>();
+    n.mask = o.GetComponent<RectMask2D>();
+    n.firstGraphic = int(graphics.size());
+    for (Component* c : o.components())
+        if (auto* g = TypeCast<Graphic>(c)) graphics.push_back({g, PlainHit(*g)});
+    n.graphicCount = int(graphics.size()) - n.firstGraphic;
+}
+
+void Build(UiTree& tree, Transform& t, int parent) {
+    int k = int(tree.nodes.size());
+    tree.nodes.emplace_back();
+    Describe(t.sceneObject(), tree.nodes[size_t(k)], tree.graphics);
+    tree.nodes[size_t(k)].parent = parent;
+    for (int i = 0; i < t.childCount(); ++i) Build(tree, *t.GetChild(i), k);
+    tree.nodes[size_t(k)].end = int(tree.nodes.size());
+}
+
+UiTree& TreeOf(Canvas& c) {
+    UiTree& tree = c.tree();
+    if (tree.version != SceneObject::structureVersion || tree.stale) {
+        tree.nodes.clear();
+        tree.graphics.clear();
+        Build(tree, c.transform(), -1);
+        tree.version = SceneObject::structureVersion;
+        tree.stale = tree.sized = false;
     }
+    return tree;
+}
+
+// Whether node k's children are, in order, the transform's children now. Only sibling moves and
+// new objects without components get past structureVersion; such an object changes no layout or
+// drawing, but the walks still visit what is there.
+bool ChildrenMatch(const UiTree& tree, int k) {
+    const UiNode& n = tree.nodes[size_t(k)];
+    const Transform& t = *n.transform;
+    int c = k + 1;
+    for (int i = 0; i < t.childCount(); ++i, c = tree.nodes[size_t(c)].end)
+        if (c >= n.end || tree.nodes[size_t(c)].transform != t.GetChild(i)) return false;
+    return c == n.end;
+}
+
+// The layout of one object: size fitter, placement, then its layout group (which places the
+// children before they are visited). parent: the parent's rectangle, null without one. Returns
+// the object's own size, or false without a RectTransform.
+bool LayoutObject(RectTransform* rt, ContentSizeFitter* fitter, VerticalLayoutGroup* layout, Transform& t,
+                  const Rect* parent, bool root, glm::vec2& size) {
+    if (!rt) return false;
+    if (auto* f = LiveOrNull(fitter)) f->Fit();
+    if (root) {
+        rt->Apply();  // a root canvas finds its parent itself
+        size = rt->size();
+    } else {
+        rt->ApplyIn(parent, t);
+        size = rt->SizeIn(parent ? parent->size() : glm::vec2(0));
+    }
+    if (auto* g = LiveOrNull(layout)) g->SetLayout();
+    return true;
+}
+
+// The old-style walk, for children the tree does not describe: looks everything up.
+void LayoutLookedUp(Transform& t, const Rect* parent) {
+    RectTransform* rt = t.sceneObject().GetComponent<RectTransform>();
+    glm::vec2 size;
+    Rect own;
+    bool has = LayoutObject(rt, rt ? rt->sizeFitter() : nullptr, rt ? rt->layoutGroup() : nullptr, t, parent, false, size);
+    if (has) own = rt->RectOfSize(size);
     for (int i = 0; i < t.childCount(); ++i)
-        if (t.GetChild(i)->sceneObject().activeSelf()) LayoutNode(*t.GetChild(i));
+        if (t.GetChild(i)->sceneObject().activeSelf()) LayoutLookedUp(*t.GetChild(i), has ? &own : nullptr);
+}
+
+// The layout pass over one root canvas, depth first: parents before children, siblings in order.
+void LayoutTree(UiTree& tree) {
+    std::vector<UiNode>& nodes = tree.nodes;
+    for (int k = 0; k < int(nodes.size());) {
+        UiNode& n = nodes[size_t(k)];
+        bool root = k == 0;
+        if (!root && !n.object->activeSelf()) {
+            k = n.end;
+            continue;
+        }
+        const UiNode* p = root ? nullptr : &nodes[size_t(n.parent)];
+        const Rect* parent = p && p->hasArea ? &p->area : nullptr;
+        n.hasArea = LayoutObject(n.rect, n.fitter, n.layout, *n.transform, parent, root, n.size);
+        if (n.hasArea) n.area = n.rect->RectOfSize(n.size);
+        if (ChildrenMatch(tree, k)) {
+            ++k;
+            continue;
+        }
+        tree.stale = true;
+        for (int i = 0; i < n.transform->childCount(); ++i)
+            if (Transform* c = n.transform->GetChild(i); c->sceneObject().activeSelf())
+                LayoutLookedUp(*c, n.hasArea ? &n.area : nullptr);
+        k = n.end;
+    }
 }
 
 bool ScreenBox(RectTransform& rt, glm::vec4& box) {
@@ -96,30 +189,82 @@ glm::vec4 Intersect(const glm::vec4& a, const glm::vec4& b) {
     return {lo, glm::max(hi - lo, glm::vec2(0))};
 }
 
+// Applies the object's CanvasGroup and RectMask2D to what it inherited; own holds its clip.
+UiInherited Own(CanvasGroup* group, RectMask2D* mask, RectTransform* rt, UiInherited in, glm::vec4& own) {
+    if (auto* g = LiveOrNull(group)) {
+        in.alpha *= g->alpha;
+        in.hittable &= g->blocksRaycasts;
+    }
+    if (LiveOrNull(mask) && rt) {
+        ScreenBox(*rt, own);
+        if (in.clip) own = Intersect(own, *in.clip);
+        in.clip = &own;
+    }
+    return in;
+}
+
+// Visits the live graphics under a root canvas in draw order: visit(graphic, context, hittable,
+// node, plainHit); node is null unless the tree describes the object and has its layout size.
+template <class F>
 struct Walker {
-    const std::function<void(Graphic&, const UiDrawContext&, bool)>& visit;
+    UiTree& tree;
+    F& visit;
     RenderList& list;
     float scale;
-    void Visit(Transform& t, const glm::vec4* clip, float alpha, bool hittable) {
-        SceneObject& o = t.sceneObject();
-        if (auto* g = Live<CanvasGroup>(o)) {
-            alpha *= g->alpha;
-            hittable &= g->blocksRaycasts;
-        }
+
+    void Graphics(const UiTree::Drawn* graphics, int count, const UiInherited& in, const UiNode* node) {
+        UiDrawContext ctx{list, in.clip, in.alpha, scale};
+        for (int i = 0; i < count; ++i)
+            if (Graphic* g = graphics[i].graphic; g->isActiveAndEnabled() && g->rectTransform())
+                visit(*g, ctx, in.hittable && g->raycastTarget, node, graphics[i].plainHit);
+    }
+
+    // The old-style walk, for children the tree does not describe.
+    void LookedUp(Transform& t, UiInherited in) {
+        UiNode n;
+        std::vector<UiTree::Drawn> graphics;
+        Describe(t.sceneObject(), n, graphics);
         glm::vec4 own;
-        if (auto* m = Live<RectMask2D>(o); m && o.GetComponent<RectTransform>()) {
-            ScreenBox(*o.GetComponent<RectTransform>(), own);
-            if (clip) own = Intersect(own, *clip);
-            clip = &own;
-        }
-        UiDrawContext ctx{list, clip, alpha, scale};
-        for (Component* c : o.components())
-            if (auto* g = TypeCast<Graphic>(c); g && g->isActiveAndEnabled() && g->rectTransform())
-                visit(*g, ctx, hittable && g->raycastTarget);
+        in = Own(n.group, n.mask, n.rect, in, own);
+        Graphics(graphics.data(), n.graphicCount, in, nullptr);
         for (int i = 0; i < t.childCount(); ++i)
-            if (t.GetChild(i)->sceneObject().activeSelf()) Visit(*t.GetChild(i), clip, alpha, hittable);
+            if (t.GetChild(i)->sceneObject().activeSelf()) LookedUp(*t.GetChild(i), in);
+    }
+
+    void Walk() {
+        std::vector<UiNode>& nodes = tree.nodes;
+            for (int k = 0; k < int(nodes.size());) {
+            UiNode& n = nodes[size_t(k)];
+            bool root = k == 0;
+            if (!root && !n.object->activeSelf()) {
+                k = n.end;
+                continue;
+            }
+            UiInherited in = root ? UiInherited{nullptr, 1, true} : nodes[size_t(n.parent)].inherited;
+            n.inherited = Own(n.group, n.mask, n.rect, in, n.clip);
+            Graphics(tree.graphics.data() + n.firstGraphic, n.graphicCount, n.inherited, tree.sized ? &n : nullptr);
+            if (ChildrenMatch(tree, k)) {
+                ++k;
+                continue;
+            }
+            tree.stale = true;
+            for (int i = 0; i < n.transform->childCount(); ++i)
+                if (Transform* c = n.transform->GetChild(i); c->sceneObject().activeSelf()) LookedUp(*c, n.inherited);
+            k = n.end;
+        }
     }
 };
+
+template <class F>
+void WalkGraphics(F&& visit, RenderList* list) {
+    static RenderList scratch;
+    static std::vector<Canvas*> roots;  // a copy: visits may enable or disable canvases
+    roots = RootCanvases();
+    for (Canvas* c : roots) {
+        Walker<F> w{TreeOf(*c), visit, list ? *list : scratch, c->scaleFactor()};
+        w.Walk();
+    }
+}
 
 int overlayId = 0;
 }  // namespace
@@ -129,23 +274,41 @@ void UiSystem::UpdateLayout() {
     roots = RootCanvases();
     for (Canvas* c : roots) {
         c->UpdateRoot();
-        LayoutNode(c->transform());
+        UiTree& tree = TreeOf(*c);
+        LayoutTree(tree);
+        tree.sized = !tree.stale;
     }
 }
 
 void UiSystem::ForEachGraphic(const std::function<void(Graphic&, const UiDrawContext&, bool)>& visit, RenderList* list) {
-    static RenderList scratch;
-    static std::vector<Canvas*> roots;
-    roots = RootCanvases();
-    for (Canvas* c : roots) {
-        Walker w{visit, list ? *list : scratch, c->scaleFactor()};
-        w.Visit(c->transform(), nullptr, 1, true);
-    }
+    WalkGraphics([&](Graphic& g, const UiDrawContext& ctx, bool hittable, const UiNode*, bool) { visit(g, ctx, hittable); },
+                 list);
 }
 
 void UiSystem::Draw(RenderList& list) {
     UpdateLayout();
-    ForEachGraphic([](Graphic& g, const UiDrawContext& ctx, bool) { g.Populate(ctx); }, &list);
+    WalkGraphics([](Graphic& g, const UiDrawContext& ctx, bool, const UiNode*, bool) { g.Populate(ctx); }, &list);
+}
+
+void CollectUiHits(const glm::vec2& screen, bool settled, std::vector<Graphic*>& out) {
+    out.clear();
+    WalkGraphics(
+        [&](Graphic& g, const UiDrawContext& ctx, bool hittable, const UiNode* n, bool plainHit) {
+            if (!hittable) return;
+            if (ctx.clip) {
+                const glm::vec4& c = *ctx.clip;
+                if (screen.x < c.x || screen.y < c.y || screen.x > c.x + c.z || screen.y > c.y + c.w) return;
+            }
+            // Settled, Graphic::Raycast's Apply would change nothing and size() is the pass's.
+            RectTransform* rt = g.rectTransform();
+            glm::vec2 local;
+            bool hit = settled && n && plainHit && rt == n->rect
+                           ? ScreenPointToLocalPoint(n->transform->localToWorldMatrix(), screen, local) &&
+                                 n->area.Contains(local)
+                           : g.Raycast(screen);
+            if (hit) out.push_back(&g);
+        },
+        nullptr);
 }
 
 void UiSystem::Install(Engine& engine) {

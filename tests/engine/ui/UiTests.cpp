@@ -384,6 +384,52 @@ TEST_F(UiScene, VerticalLayoutStacksChildrenAndFitterSizesContent) {
     EXPECT_EQ(second->anchoredPosition, glm::vec2(10 + 140, -(5 + 20 + 4 + 15)));
 }
 
+TEST_F(UiScene, LayoutAndHitsFollowSiblingMovesAndNewChildren) {
+    SceneObject* list = Box("List", canvasObj, {540, 960}, {300, 0});
+    list->AddComponent<VerticalLayoutGroup>();
+    SceneObject* a = Box("A", list, {0, 0}, {10, 20});
+    SceneObject* b = Box("B", list, {0, 0}, {10, 40});
+    a->AddComponent<Image>();
+    b->AddComponent<Image>();
+    UiSystem::UpdateLayout();
+    auto top = [](SceneObject* o) { return o->GetComponent<RectTransform>()->anchoredPosition.y; };
+    EXPECT_EQ(top(b), -(20 + 20.0f));
+    // Neither a sibling move nor an object without components changes the scene's structure
+    // version: the layout still has to see them.
+    b->transform().SetAsFirstSibling();
+    SceneObject::Create("Empty", &list->transform());
+    UiSystem::UpdateLayout();
+    EXPECT_EQ(top(b), -20);
+    EXPECT_EQ(top(a), -(40 + 10.0f));
+    glm::vec3 c[4];
+    b->GetComponent<RectTransform>()->GetWorldCorners(c);
+    EXPECT_EQ(&EventSystem::RaycastTop((glm::vec2(c[0]) + glm::vec2(c[2])) * 0.5f)->sceneObject(), b);
+}
+
+// Shrinks its rectangle to nothing when pressed: the release in the same frame misses it.
+struct Shrinker : Component, IPointerDownHandler, IPointerClickHandler {
+    int clicks = 0;
+    void OnPointerDown(PointerEventData&) override { GetComponent<RectTransform>()->sizeDelta = {0, 0}; }
+    void OnPointerClick(PointerEventData&) override { ++clicks; }
+};
+
+TEST_F(UiScene, HitsAfterAHandlerRanSeeWhatItChanged) {
+    SceneObject* o = Box("Shrinks", canvasObj, {540, 960}, {200, 200});
+    o->AddComponent<Image>();
+    auto* s = o->AddComponent<Shrinker>();
+    Input::Queue({PointerEventType::Down, {600, 1000}, 0});
+    Input::Queue({PointerEventType::Up, {600, 1000}, 0});
+    eng.Step(1.0f / 60);
+    EXPECT_EQ(s->clicks, 0);
+    o->GetComponent<RectTransform>()->sizeDelta = {200, 200};
+    Send(PointerEventType::Up, {600, 1000});  // a release without a press does nothing
+    Input::Queue({PointerEventType::Down, {600, 1000}, 0});
+    eng.Step(1.0f / 60);
+    o->GetComponent<RectTransform>()->sizeDelta = {200, 200};
+    Send(PointerEventType::Up, {600, 1000});
+    EXPECT_EQ(s->clicks, 1);  // restored before the release: a click
+}
+
 TEST_F(UiScene, FilledImageDrawsItsShare) {
     SceneObject* o = Box("Bar", canvasObj, {540, 960}, {200, 20});
     auto* img = o->AddComponent<Image>();
