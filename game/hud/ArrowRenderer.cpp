@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/geometric.hpp>
 
@@ -20,6 +21,11 @@ constexpr float kBorderInset = 40;  // 20 canvas units on each side
 
 bool Outside(glm::vec2 q, float w, float h) {
     return q.x <= -w / 2 || q.x >= w / 2 || q.y <= -h / 2 || q.y >= h / 2;
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 }  // namespace
 
@@ -48,14 +54,36 @@ void ArrowRenderer::OnDestroy() {
 }
 
 glm::vec2 ArrowRenderer::ConvertVector(const glm::vec3& worldVector) const {
-    glm::vec3 screen = camera->WorldToScreenPoint(worldVector);
+    return TakeProjection().Convert(worldVector);
+}
+
+ArrowRenderer::Projection ArrowRenderer::TakeProjection() const {
     canvas->UpdateRoot();  // the root's pose follows the screen; place it before reading it
-    glm::vec3 local = canvas->transform().InverseTransformPoint({screen.x, screen.y, 0});
+    Projection p;
+    p.view = camera->worldToCameraMatrix();
+    p.projection = camera->projectionMatrix();
+    p.canvasFromScreen = canvas->transform().worldToLocalMatrix();
+    p.screen = {float(camera->pixelWidth()), float(camera->pixelHeight())};
+    p.cameraZ = camera->transform().position().z;
+    return p;
+}
+
+glm::vec2 ArrowRenderer::Projection::Convert(const glm::vec3& world) const {
+    // Camera::WorldToScreenPoint, then the canvas's InverseTransformPoint.
+    glm::vec4 eye = view * glm::vec4(world, 1);
+    glm::vec4 clip = projection * eye;
+    float w = clip.w != 0 ? clip.w : 1e-20f;
+    glm::vec2 onScreen{(clip.x / w * 0.5f + 0.5f) * screen.x, (clip.y / w * 0.5f + 0.5f) * screen.y};
+    glm::vec4 local = canvasFromScreen * glm::vec4(onScreen, 0, 1);
     return {local.x, local.y};
 }
 
 glm::vec3 ArrowRenderer::AdjustedVectorBehindCamera(const glm::vec3& worldVector, const glm::vec3& myPosition) const {
-    float cameraZ = camera->transform().position().z;
+    return MovedInFrontOfCamera(worldVector, myPosition, camera->transform().position().z);
+}
+
+glm::vec3 ArrowRenderer::MovedInFrontOfCamera(const glm::vec3& worldVector, const glm::vec3& myPosition,
+                                              float cameraZ) {
     if (worldVector.z >= cameraZ || myPosition.z == worldVector.z) return worldVector;
     float f = (myPosition.z - cameraZ) * 0.9f / (myPosition.z - worldVector.z);
     return myPosition + (worldVector - myPosition) * f;
@@ -100,16 +128,40 @@ void ArrowRenderer::SetShown(engine::Image& marker, bool on) {
     if (marker.sceneObject().activeSelf() != on) marker.sceneObject().SetActive(on);
 }
 
-void ArrowRenderer::PlaceMarker(engine::Image& marker, const glm::vec3& target, glm::vec2 from, glm::vec2 inner) {
-    glm::vec2 t = ConvertVector(AdjustedVectorBehindCamera(target, transform().position()));
-    Placement p = Place(from, t, inner.x, inner.y);
-    marker.transform().SetLocalEulerAngles({0, 0, p.angle});
+uint64_t ArrowRenderer::TrackView(ViewTracker& tracker, const Projection& view) {
+    const Projection& l = tracker.last;
+    bool same = tracker.id && SameBits(view.view, l.view) && SameBits(view.projection, l.projection) &&
+                SameBits(view.canvasFromScreen, l.canvasFromScreen) && SameBits(view.screen, l.screen) &&
+                SameBits(view.cameraZ, l.cameraZ);
+    if (!same) tracker = {view, ++viewsSeen_};
+    return tracker.id;
+}
+
+void ArrowRenderer::PlaceMarker(engine::Image& marker, Pose& pose, const glm::vec3& target, const glm::vec3& me,
+                                glm::vec2 from, glm::vec2 inner, const Projection& view, uint64_t viewId) {
+    // The same inputs to the bit give the same placement; the writes below still run, so a marker
+    // moved by anyone else is put back.
+    if (pose.view != viewId || !SameBits(pose.target, target) || !SameBits(pose.me, me)) {
+        glm::vec2 t = view.Convert(MovedInFrontOfCamera(target, me, view.cameraZ));
+        pose.placement = Place(from, t, inner.x, inner.y);
+        pose.view = viewId;
+        pose.target = target;
+        pose.me = me;
+    }
+    const Placement& p = pose.placement;
+    engine::Transform& tr = marker.transform();
+    // Bitwise, so -0 and +0 still give their own rotations.
+    if (!SameBits(p.angle, pose.angle) || tr.localRotation() != pose.rotation) {
+        tr.SetLocalEulerAngles({0, 0, p.angle});
+        pose.angle = p.angle;
+        pose.rotation = tr.localRotation();
+    }
     SetShown(marker, p.visible);
     if (!p.visible) return;
-    if (auto* rt = marker.GetComponent<engine::RectTransform>())
+    if (auto* rt = marker.rectTransform())
         rt->SetAnchoredPosition(p.position);
     else
-        marker.transform().SetLocalPosition({p.position, 0});
+        tr.SetLocalPosition({p.position, 0});
 }
 
 engine::Image* ArrowRenderer::MakeMarker(const engine::TemplateRef& t) {
@@ -133,6 +185,7 @@ void ArrowRenderer::OnLevelLoaded(Level* level) {
         for (auto& leader : level->enemyLeaders)
             if (leader && leader->allegiance) leadersByAllegiance.Set(leader->allegiance, leader);
     arrowsByAllegiance.Clear();
+    arrowPoses_.Clear();
     for (auto& e : leadersByAllegiance) {
         engine::Image* arrow = MakeMarker(arrowTemplate);
         if (!arrow) continue;
@@ -147,6 +200,7 @@ engine::Routine ArrowRenderer::ShowArrowsToLeaders() {
     for (auto& e : arrowsByAllegiance)
         if (e.value) SetShown(*e.value, false);
     const glm::vec2 inner = InnerSize();
+    ViewTracker tracker;
     while (true) {
         if (timerEnded) {
             for (auto& e : arrowsByAllegiance)
@@ -155,7 +209,10 @@ engine::Routine ArrowRenderer::ShowArrowsToLeaders() {
         }
         co_await engine::WaitForEndOfFrame();
         if (!camera || !canvas) continue;
-        glm::vec2 from = ConvertVector(transform().position());
+        const Projection view = TakeProjection();
+        const uint64_t viewId = TrackView(tracker, view);
+        const glm::vec3 me = transform().position();
+        glm::vec2 from = view.Convert(me);
         for (auto& e : leadersByAllegiance) {
             auto* arrow = arrowsByAllegiance.Find(e.side.get());
             if (!arrow || !*arrow) continue;
@@ -163,13 +220,19 @@ engine::Routine ArrowRenderer::ShowArrowsToLeaders() {
                 SetShown(**arrow, false);  // the leader is gone
                 continue;
             }
-            PlaceMarker(**arrow, e.value->transform().position(), from, inner);
+            Pose* pose = arrowPoses_.Find(e.side.get());
+            if (!pose) {
+                arrowPoses_.Set(e.side, {});
+                pose = arrowPoses_.Find(e.side.get());
+            }
+            PlaceMarker(**arrow, *pose, e.value->transform().position(), me, from, inner, view, viewId);
         }
     }
 }
 
 engine::Routine ArrowRenderer::ShowDotsForRegular() {
     const glm::vec2 inner = InnerSize();
+    ViewTracker tracker;
     while (true) {
         if (timerEnded) {
             for (auto& d : dotsByStickman)
@@ -178,7 +241,10 @@ engine::Routine ArrowRenderer::ShowDotsForRegular() {
         }
         co_await engine::WaitForEndOfFrame();
         if (!camera || !canvas) continue;
-        glm::vec2 from = ConvertVector(transform().position());
+        const Projection view = TakeProjection();
+        const uint64_t viewId = TrackView(tracker, view);
+        const glm::vec3 me = transform().position();
+        glm::vec2 from = view.Convert(me);
         // A stickman removed without notice takes its dot with it.
         std::erase_if(dotsByStickman, [](const Dot& d) {
             if (d.stickman && d.image) return false;
@@ -187,7 +253,7 @@ engine::Routine ArrowRenderer::ShowDotsForRegular() {
         });
         for (auto& d : dotsByStickman) {
             if (engine::Renderer* body = d.stickman->renderer.get()) d.image->color = body->drawMaterial().color;
-            PlaceMarker(*d.image, d.stickman->transform().position(), from, inner);
+            PlaceMarker(*d.image, d.pose, d.stickman->transform().position(), me, from, inner, view, viewId);
         }
     }
 }
@@ -197,7 +263,7 @@ void ArrowRenderer::OnStickmanSpawned(SnakeRegular* idle) {
     engine::Image* dot = MakeMarker(dotTemplate);
     if (!dot) return;
     SetShown(*dot, false);
-    dotsByStickman.push_back({idle, dot});
+    dotsByStickman.push_back({idle, dot, {}});
 }
 
 void ArrowRenderer::OnStickmanDespawned(SnakeRegular* idle) {
@@ -213,5 +279,6 @@ void ArrowRenderer::OnLeaderKilled(SnakeLeader* leader) {
     if (!leader || leader->IsPlayer() || !leader->allegiance) return;
     if (auto* arrow = arrowsByAllegiance.Find(leader->allegiance.get()); arrow && *arrow) SetShown(**arrow, false);
     arrowsByAllegiance.Erase(leader->allegiance.get());
+    arrowPoses_.Erase(leader->allegiance.get());
     leadersByAllegiance.Erase(leader->allegiance.get());
 }

@@ -1,6 +1,10 @@
 #pragma once
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -26,9 +30,25 @@ public:
     engine::TemplateRef dotTemplate;
     SideMap<engine::Ref<ZevurEzad::Units::SnakeLeader>> leadersByAllegiance;  // tracked AI leaders
     SideMap<engine::Ref<engine::Image>> arrowsByAllegiance;
+    struct Placement {
+        bool visible = false;
+        glm::vec2 position{0};
+        float angle = 0;  // degrees about z, counter-clockwise from up
+    };
+    // What a marker was last placed from and given: a marker whose target, leader and view did not
+    // move keeps its placement, and an unchanged angle is not turned into a rotation again.
+    struct Pose {
+        uint64_t view = 0;  // the pass's view the placement was made in; 0: none yet
+        glm::vec3 target{0};
+        glm::vec3 me{0};
+        Placement placement;
+        float angle = NAN;
+        glm::quat rotation{1, 0, 0, 0};
+    };
     struct Dot {
         engine::Ref<ZevurEzad::Units::SnakeRegular> stickman;
         engine::Ref<engine::Image> image;
+        Pose pose;
     };
     std::vector<Dot> dotsByStickman;  // in spawn order
     engine::Ref<engine::Camera> camera;
@@ -43,15 +63,24 @@ public:
 
     // World point to a point in the canvas root's frame (origin at the screen centre, canvas units).
     glm::vec2 ConvertVector(const glm::vec3& worldVector) const;
+
+    // The camera and the canvas root as one pass over the markers sees them: neither moves while
+    // the markers are placed, so the matrices are read once. Convert gives what ConvertVector
+    // gives, to the bit (the same steps as the camera's projection and the canvas's inverse).
+    struct Projection {
+        glm::mat4 view{1};
+        glm::mat4 projection{1};
+        glm::mat4 canvasFromScreen{1};
+        glm::vec2 screen{0};
+        float cameraZ = 0;
+        glm::vec2 Convert(const glm::vec3& world) const;
+    };
+    // Places the canvas root first. Needs the camera and the canvas.
+    Projection TakeProjection() const;
     // A target behind the camera (world z below the camera's) moved onto the line from myPosition
     // to it, at 90 % of the z distance from myPosition to the camera, so it projects on its own side.
     glm::vec3 AdjustedVectorBehindCamera(const glm::vec3& worldVector, const glm::vec3& myPosition) const;
 
-    struct Placement {
-        bool visible = false;
-        glm::vec2 position{0};
-        float angle = 0;  // degrees about z, counter-clockwise from up
-    };
     // Where a marker goes for a target at canvas point t seen from canvas point c, with the inner
     // canvas size (w, h): the first whole-unit step from c that reaches the border, hidden when the
     // target is within 1 unit or inside the border.
@@ -72,8 +101,20 @@ public:
 private:
     engine::Routine ShowArrowsToLeaders();
     engine::Routine ShowDotsForRegular();
-    // Places (or hides) one marker for a world target; false when the target cannot be placed.
-    void PlaceMarker(engine::Image& marker, const glm::vec3& target, glm::vec2 from, glm::vec2 inner);
+    // The pass's view as a number: the last one's when the camera and canvas did not move since it.
+    struct ViewTracker {
+        Projection last;
+        uint64_t id = 0;
+    };
+    uint64_t TrackView(ViewTracker& tracker, const Projection& view);
+    // Places (or hides) one marker for a world target seen from me (at from on the canvas) in the
+    // view numbered viewId.
+    void PlaceMarker(engine::Image& marker, Pose& pose, const glm::vec3& target, const glm::vec3& me, glm::vec2 from,
+                     glm::vec2 inner, const Projection& view, uint64_t viewId);
+    static glm::vec3 MovedInFrontOfCamera(const glm::vec3& worldVector, const glm::vec3& myPosition, float cameraZ);
     engine::Image* MakeMarker(const engine::TemplateRef& t);
     static void SetShown(engine::Image& marker, bool on);
+
+    SideMap<Pose> arrowPoses_;
+    uint64_t viewsSeen_ = 0;
 };

@@ -154,20 +154,22 @@ void SnakeRegular::SetNextPosition(const glm::vec3& position) {
         cachedLastPositions.erase(cachedLastPositions.begin());
         behind->SetNextPosition(oldest);
     }
-    if (tailNavController) tailNavController->SetNextPosition(position);
+    if (TailNavMeshController* mover = tailNavController.get()) mover->SetNextPosition(position);
     if (cachedLastPositions.empty() || glm::distance(cachedLastPositions.back(), position) > kMinRecordStep)
         cachedLastPositions.push_back(position);
 }
 
 void SnakeRegular::Update() {
+    // Every stickman runs this each frame: one handle look-up per component.
     if (moving) timeSinceStarted += engine::Time::deltaTime;
-    if (tailNavController && tailNavController->IsMoving()) {
+    TailNavMeshController* mover = tailNavController.get();
+    if (mover && mover->IsMoving()) {
         moving = true;
-        if (animationController) animationController->SetRunning();
+        if (AnimationController* anim = animationController.get()) anim->SetRunning();
     } else if (timeSinceStarted > kMinRunTime) {
         timeSinceStarted = 0;
         moving = false;
-        if (animationController) animationController->SetIdle();
+        if (AnimationController* anim = animationController.get()) anim->SetIdle();
     }
 }
 

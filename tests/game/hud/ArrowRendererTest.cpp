@@ -112,6 +112,69 @@ TEST_F(ArrowRendererTest, BehindCameraTargetsAreMovedOntoTheLineInFrontOfIt) {
     EXPECT_GT(t.x, c.x);
 }
 
+// The markers' one-read-per-pass projection must stay the camera's and the canvas's own, to the bit.
+TEST_F(ArrowRendererTest, PassProjectionMatchesTheCameraAndCanvas) {
+    camera->transform().SetPosition({3, 25, -31});
+    camera->transform().LookAt({1, 0, 4});
+    glm::vec3 points[] = {
+        {0, 0, 0},          // straight ahead
+        {-250, 3, 900},     // far ahead, to the left
+        {40, 0, -60},       // behind the camera: mirrored, as the camera does it
+        {3, 25, -31},       // on the camera itself (zero w)
+        {1e4f, -7, 1e-3f},  // far off to the right
+    };
+    ArrowRenderer::Projection view = arrows->TakeProjection();
+    for (const glm::vec3& p : points) {
+        glm::vec3 screen = camera->WorldToScreenPoint(p);
+        glm::vec3 want = canvas->transform().InverseTransformPoint({screen.x, screen.y, 0});
+        glm::vec2 got = view.Convert(p);
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y << "," << p.z);
+        EXPECT_EQ(got.x, want.x);
+        EXPECT_EQ(got.y, want.y);
+        EXPECT_EQ(arrows->ConvertVector(p), got);
+    }
+}
+
+// A marker whose inputs did not move keeps its placement, yet one moved by anyone else is put back,
+// and a camera move places it afresh.
+TEST_F(ArrowRendererTest, StillMarkersKeepTheirPlaceAndAreRestored) {
+    SnakeLeader* east = MakeLeader(MakeSide(false, "East", Color(1, 0, 0)), {200, 0, 30});
+    MakeLevel(player, {east}, 60);
+    Step(3);
+    Image* arrow = ArrowOf(east);
+    auto* rt = arrow->GetComponent<RectTransform>();
+    ASSERT_TRUE(arrow->sceneObject().activeSelf());
+    SceneObject* turned = SceneObject::Create("Turned");  // what a write of the angle gives
+    auto expected = [&] {
+        ArrowRenderer::Projection view = arrows->TakeProjection();
+        glm::vec3 me = player->transform().position();
+        glm::vec3 target = arrows->AdjustedVectorBehindCamera(east->transform().position(), me);
+        glm::vec2 inner = arrows->InnerSize();
+        return ArrowRenderer::Place(view.Convert(me), view.Convert(target), inner.x, inner.y);
+    };
+    auto expectPlaced = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ArrowRenderer::Placement want = expected();
+        ASSERT_TRUE(want.visible);
+        EXPECT_EQ(rt->anchoredPosition, want.position);
+        turned->transform().SetLocalEulerAngles({0, 0, want.angle});
+        EXPECT_EQ(arrow->transform().localRotation(), turned->transform().localRotation());
+    };
+    expectPlaced("settled");
+    const glm::vec2 settled = rt->anchoredPosition;
+
+    arrow->transform().SetLocalEulerAngles({0, 0, 45});
+    rt->SetAnchoredPosition({3, 4});
+    Step(1);
+    expectPlaced("moved by someone else");
+    EXPECT_EQ(rt->anchoredPosition, settled);
+
+    camera->transform().SetPosition(camera->transform().position() + glm::vec3(0, 0, 150));
+    Step(1);
+    expectPlaced("after the camera moved");
+    EXPECT_NE(rt->anchoredPosition, settled);
+}
+
 TEST_F(ArrowRendererTest, ArrowsFollowLeadersStopAtEliminationAndAllHideAtTheEnd) {
     SnakeLeader* east = MakeLeader(MakeSide(false, "East", Color(1, 0, 0)), {200, 0, 0});
     SnakeLeader* near = MakeLeader(MakeSide(false, "Near", Color(0, 1, 0)), {2, 0, 2});
