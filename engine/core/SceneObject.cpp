@@ -79,6 +79,7 @@ void SceneObject::SetActive(bool on) {
     if (activeSelf_ == on) return;
     bool before = activeInHierarchy();
     activeSelf_ = on;
+    ++activeVersion;
     if (before != activeInHierarchy()) OnHierarchyActiveChanged();
 }
 

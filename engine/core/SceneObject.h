@@ -90,6 +90,8 @@ public:
     // Bumped whenever any object gains or loses a component or changes parent, so caches of
     // looked-up components know when to look again.
     static inline uint64_t structureVersion = 0;
+    // Bumped whenever any object's own active flag changes.
+    static inline uint64_t activeVersion = 0;
 
 private:
     friend class Engine;

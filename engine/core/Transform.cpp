@@ -92,6 +92,7 @@ const glm::mat4& Transform::localToWorldMatrix() const {
             worldRotation_ = localRotation_;
         }
         dirty_ = false;
+        worldStamp_ = ++nextWorldStamp_;
     }
     return world_;
 }

@@ -72,6 +72,12 @@ public:
 
     // Bumped whenever any transform changes; renderers use it to skip unchanged work.
     static inline uint64_t changeCounter = 0;
+    // Changes exactly when the world matrix is recomputed (after this or an ancestor moved), so a
+    // caller that keeps the last value knows without comparing matrices whether it may have moved.
+    uint64_t worldStamp() const {
+        localToWorldMatrix();
+        return worldStamp_;
+    }
 
 private:
     friend class SceneObject;
@@ -89,6 +95,8 @@ private:
     mutable glm::mat4 world_{1};
     mutable glm::mat4 inverse_{1};
     mutable glm::quat worldRotation_{1, 0, 0, 0};
+    mutable uint64_t worldStamp_ = 0;
+    static inline uint64_t nextWorldStamp_ = 0;
     mutable bool dirty_ = true;  // invariant: a dirty node has only dirty descendants
     mutable bool inverseDirty_ = true;  // set with dirty_, cleared only when inverse_ is rebuilt
 };
