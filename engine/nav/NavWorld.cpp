@@ -56,6 +56,18 @@ bool OnPoly(NavMesh& m, dtPolyRef ref, const glm::vec3& p, glm::vec3& out) {
     return true;
 }
 
+// A step that ends inside the (convex) polygon it starts on: the surface search would return the
+// end point itself on that polygon, so it is skipped.
+bool InsidePoly(NavMesh& m, dtPolyRef ref, const glm::vec3& p) {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (dtStatusFailed(m.navMesh()->getTileAndPolyByRef(ref, &tile, &poly)) || poly->getType() != DT_POLYTYPE_GROUND)
+        return false;
+    float verts[DT_VERTS_PER_POLYGON * 3];
+    for (int i = 0; i < poly->vertCount; ++i) dtVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
+    return dtPointInPolygon(&p.x, verts, poly->vertCount);
+}
+
 // Most floors are flat: a polygon whose vertices and detail vertices share one height needs no
 // search of its detail triangles.
 bool PolyHeight(NavMesh& m, dtPolyRef ref, const float* pos, float& h) {
@@ -529,13 +541,17 @@ void NavWorld::StepLight(NavMeshAgent& a, float dt) {
     glm::vec3 target = a.position_ + a.velocity_ * dt + push;
     if (target == a.position_) return;
     float result[3];
-    dtPolyRef visited[16];
-    int nvisited = 0;
-    if (dtStatusFailed(m.query()->moveAlongSurface(a.polyRef_, &a.position_.x, &target.x, &m.filter(), result, visited,
-                                                   &nvisited, 16)) ||
-        nvisited == 0)
-        return;
-    a.polyRef_ = visited[nvisited - 1];
+    if (!InsidePoly(m, a.polyRef_, target)) {
+        dtPolyRef visited[16];
+        int nvisited = 0;
+        if (dtStatusFailed(m.query()->moveAlongSurface(a.polyRef_, &a.position_.x, &target.x, &m.filter(), result,
+                                                       visited, &nvisited, 16)) ||
+            nvisited == 0)
+            return;
+        a.polyRef_ = visited[nvisited - 1];
+    } else {
+        dtVcopy(result, &target.x);
+    }
     float h;
     if (PolyHeight(m, a.polyRef_, result, h)) result[1] = h;
     glm::vec3 moved(result[0], result[1], result[2]);
