@@ -58,11 +58,8 @@ bool OnPoly(NavMesh& m, dtPolyRef ref, const glm::vec3& p, glm::vec3& out) {
 
 // A step that ends inside the (convex) polygon it starts on: the surface search would return the
 // end point itself on that polygon, so it is skipped.
-bool InsidePoly(NavMesh& m, dtPolyRef ref, const glm::vec3& p) {
-    const dtMeshTile* tile = nullptr;
-    const dtPoly* poly = nullptr;
-    if (dtStatusFailed(m.navMesh()->getTileAndPolyByRef(ref, &tile, &poly)) || poly->getType() != DT_POLYTYPE_GROUND)
-        return false;
+bool InsidePoly(const dtMeshTile* tile, const dtPoly* poly, const glm::vec3& p) {
+    if (poly->getType() != DT_POLYTYPE_GROUND) return false;
     float verts[DT_VERTS_PER_POLYGON * 3];
     for (int i = 0; i < poly->vertCount; ++i) dtVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
     return dtPointInPolygon(&p.x, verts, poly->vertCount);
@@ -70,10 +67,7 @@ bool InsidePoly(NavMesh& m, dtPolyRef ref, const glm::vec3& p) {
 
 // Most floors are flat: a polygon whose vertices and detail vertices share one height needs no
 // search of its detail triangles.
-bool PolyHeight(NavMesh& m, dtPolyRef ref, const float* pos, float& h) {
-    const dtMeshTile* tile = nullptr;
-    const dtPoly* poly = nullptr;
-    if (dtStatusFailed(m.navMesh()->getTileAndPolyByRef(ref, &tile, &poly))) return false;
+bool PolyHeight(NavMesh& m, dtPolyRef ref, const dtMeshTile* tile, const dtPoly* poly, const float* pos, float& h) {
     if (poly->getType() == DT_POLYTYPE_GROUND) {
         const float y = tile->verts[poly->verts[0] * 3 + 1];
         bool flat = true;
@@ -541,7 +535,11 @@ void NavWorld::StepLight(NavMeshAgent& a, float dt) {
     glm::vec3 target = a.position_ + a.velocity_ * dt + push;
     if (target == a.position_) return;
     float result[3];
-    if (!InsidePoly(m, a.polyRef_, target)) {
+    // The reference was checked above, and the surface search returns only valid ones.
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    m.navMesh()->getTileAndPolyByRefUnsafe(a.polyRef_, &tile, &poly);
+    if (!InsidePoly(tile, poly, target)) {
         dtPolyRef visited[16];
         int nvisited = 0;
         if (dtStatusFailed(m.query()->moveAlongSurface(a.polyRef_, &a.position_.x, &target.x, &m.filter(), result,
@@ -549,11 +547,12 @@ void NavWorld::StepLight(NavMeshAgent& a, float dt) {
             nvisited == 0)
             return;
         a.polyRef_ = visited[nvisited - 1];
+        m.navMesh()->getTileAndPolyByRefUnsafe(a.polyRef_, &tile, &poly);
     } else {
         dtVcopy(result, &target.x);
     }
     float h;
-    if (PolyHeight(m, a.polyRef_, result, h)) result[1] = h;
+    if (PolyHeight(m, a.polyRef_, tile, poly, result, h)) result[1] = h;
     glm::vec3 moved(result[0], result[1], result[2]);
     // Sliding along an edge: keep only the velocity that survived the clamp.
     if (dt > 0 && pushLen == 0) {
