@@ -41,24 +41,19 @@ Collider::~Collider() { PhysicsWorld::Get().Remove(*this); }
 void Collider::OnEnable() { PhysicsWorld::Get().Add(*this); }
 void Collider::OnDisable() { PhysicsWorld::Get().Remove(*this); }
 
-const WorldShape& Collider::CachedWorldShape() {
-    const glm::mat4& m = transform().localToWorldMatrix();
+bool Collider::RefreshWorldShape() {
+    uint64_t stamp = transform().worldStamp();
     float fields[4] = {};
     ShapeFields(fields);
-    // Bitwise, so that equal inputs give the very same shape (NaN and -0 included). The
-    // translation first: it is what differs when a collider moves.
-    bool same = shapeKnown_ && std::memcmp(&m[3], &shapeInputs_.matrix[3], sizeof m[3]) == 0 &&
-                std::memcmp(&m, &shapeInputs_.matrix, sizeof m) == 0 &&
-                std::memcmp(&center, &shapeInputs_.center, sizeof center) == 0 &&
-                std::memcmp(fields, shapeInputs_.fields, sizeof fields) == 0;
-    if (!same) {
-        shapeInputs_.matrix = m;
-        shapeInputs_.center = center;
-        std::memcpy(shapeInputs_.fields, fields, sizeof fields);
-        shape_ = ComputeWorldShape();
-        shapeKnown_ = true;
-    }
-    return shape_;
+    // Bitwise, so that equal inputs give the very same shape (NaN and -0 included).
+    if (stamp == shapeStamp_ && std::memcmp(&center, &shapeCenter_, sizeof center) == 0 &&
+        std::memcmp(fields, shapeFields_, sizeof fields) == 0)
+        return false;
+    shapeStamp_ = stamp;
+    shapeCenter_ = center;
+    std::memcpy(shapeFields_, fields, sizeof fields);
+    shape_ = ComputeWorldShape();
+    return true;
 }
 
 void SphereCollider::ShapeFields(float out[4]) const { out[0] = radius; }
@@ -74,12 +69,14 @@ void BoxCollider::ShapeFields(float out[4]) const {
 }
 
 WorldShape SphereCollider::ComputeWorldShape() const {
-    Frame f = FrameOf(transform(), center);
+    // The centre and the largest axis scale: the same arithmetic as FrameOf, without the axes.
+    const glm::mat4& m = transform().localToWorldMatrix();
     WorldShape s;
     s.type = ShapeType::Sphere;
-    s.a = s.b = f.origin;
-    s.radius = std::fabs(radius) * std::max({f.scale[0], f.scale[1], f.scale[2]});
-    s.bounds = SegmentBounds(s.a, s.a, s.radius);
+    s.a = s.b = glm::vec3(m * glm::vec4(center, 1));
+    float scale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+    s.radius = std::fabs(radius) * scale;
+    s.bounds = {s.a - glm::vec3(s.radius), s.a + glm::vec3(s.radius)};  // SegmentBounds of a point
     return s;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 
-#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
@@ -55,20 +54,18 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    // Everything the world shape is computed from, compared bit for bit.
-    struct ShapeInputs {
-        glm::mat4 matrix{0};
-        glm::vec3 center{0};
-        float fields[4]{};
-    };
-    // ComputeWorldShape, recomputed only when its inputs changed: most colliders stand still.
-    const WorldShape& CachedWorldShape();
+    // Recomputes shape_ when its inputs changed since the last call (most colliders stand
+    // still); returns whether it did.
+    bool RefreshWorldShape();
 
     int worldIndex_ = -1;  // slot in the world's live list, -1 when not live
     int proxyIndex_ = -1;  // slot in the last build, -1 when not in it
     uint32_t serial_ = 0;  // new on every enable, so a re-enabled collider makes new pairs
-    bool shapeKnown_ = false;
-    ShapeInputs shapeInputs_;
+    // What shape_ was computed from: the transform's world stamp (never 0 once read, so 0 means
+    // no shape yet), and the centre and shape fields, compared bit for bit.
+    uint64_t shapeStamp_ = 0;
+    glm::vec3 shapeCenter_{0};
+    float shapeFields_[4]{};
     WorldShape shape_;
 };
 

@@ -119,6 +119,9 @@ void PhysicsWorld::EnsureFresh() {
 
 void PhysicsWorld::Rebuild() {
     const int n = int(live_.size());
+    // With the same set every slot still holds its collider of the last build: only what may
+    // have changed since is read again.
+    const bool sameSet = !setChanged_;
     if (setChanged_) CarryOrder();
     proxies_.resize(n);
     bounds_.resize(n);
@@ -127,16 +130,20 @@ void PhysicsWorld::Rebuild() {
     for (int i = 0; i < n; ++i) {
         Collider* c = live_[i];
         Proxy& p = proxies_[i];
-        p.shape = c->CachedWorldShape();
-        bounds_[i] = p.shape.bounds;
-        p.collider = c;
-        p.owner = &c->sceneObject();
-        c->proxyIndex_ = i;
-        p.serial = c->serial_;
+        if (c->RefreshWorldShape() || !sameSet) {
+            p.shape = c->shape_;
+            bounds_[i] = p.shape.bounds;
+        }
+        if (!sameSet) {
+            p.collider = c;
+            p.owner = &c->sceneObject();
+            c->proxyIndex_ = i;
+            p.serial = c->serial_;
+        }
         p.layer = c->sceneObject().layer;
         p.layerBit = LayerMask::Of(p.layer);
         p.trigger = c->isTrigger;
-        const Aabb& b = p.shape.bounds;
+        const Aabb& b = bounds_[i];
         float width = b.max.x - b.min.x;
         // Negated so that NaN bounds count as big and stay out of the bands.
         p.big = !(width <= kNarrowExtent && b.max.z - b.min.z <= kNarrowExtent);
@@ -145,6 +152,18 @@ void PhysicsWorld::Rebuild() {
         else
             narrowWidth_ = std::max(narrowWidth_, width);
     }
+    RefreshOrder();
+    setChanged_ = false;
+    builtCounter_ = Transform::changeCounter;
+}
+
+void PhysicsWorld::RefreshOrder() {
+    // Bands are indexed on the way while the entries are still in order, which after a small
+    // move they nearly always are; otherwise they are sorted and indexed afterwards.
+    bool inOrder = order_.size() - orderUnsortedFrom_ <= kMaxInserted;
+    bands_.clear();
+    size_t narrow = 0;
+    const SortEntry* prev = nullptr;
     for (SortEntry& e : order_) {
         const Proxy& p = proxies_[e.proxy];
         const Aabb& b = bounds_[e.proxy];
@@ -152,18 +171,25 @@ void PhysicsWorld::Rebuild() {
         if (p.big) {
             e.minX = e.maxX = e.minZ = e.maxZ = 0;
             e.band = kBigBand;
-            continue;
+        } else {
+            e.minX = b.min.x;
+            e.maxX = b.max.x;
+            e.minZ = b.min.z;
+            e.maxZ = b.max.z;
+            e.band = BandOf(b.min.z);
+            if (inOrder && (bands_.empty() || bands_.back().band != e.band)) bands_.push_back({e.band, uint32_t(narrow)});
+            ++narrow;
         }
-        e.minX = b.min.x;
-        e.maxX = b.max.x;
-        e.minZ = b.min.z;
-        e.maxZ = b.max.z;
-        e.band = BandOf(b.min.z);
+        if (prev && Before(e, *prev)) inOrder = false;
+        prev = &e;
+    }
+    if (inOrder) {
+        bands_.push_back({kBigBand, uint32_t(narrow)});
+        orderUnsortedFrom_ = order_.size();
+        return;
     }
     SortOrder();
     IndexBands();
-    setChanged_ = false;
-    builtCounter_ = Transform::changeCounter;
 }
 
 void PhysicsWorld::CarryOrder() {
@@ -186,9 +212,7 @@ void PhysicsWorld::CarryOrder() {
 }
 
 void PhysicsWorld::SortOrder() {
-    auto before = [](const SortEntry& a, const SortEntry& b) {
-        return a.band < b.band || (a.band == b.band && a.minX < b.minX);
-    };
+    auto before = [](const SortEntry& a, const SortEntry& b) { return Before(a, b); };
     if (order_.size() - orderUnsortedFrom_ > kMaxInserted) {
         std::sort(order_.begin(), order_.end(), [&](const SortEntry& a, const SortEntry& b) {
             return before(a, b) || (!before(b, a) && a.proxy < b.proxy);

@@ -67,7 +67,11 @@ private:
         uint32_t start;  // first slot in order_
     };
     static constexpr int kBigBand = 0x7FFFFFFF;
+    static bool Before(const SortEntry& a, const SortEntry& b) {
+        return a.band < b.band || (a.band == b.band && a.minX < b.minX);
+    }
     void CarryOrder();
+    void RefreshOrder();
     void SortOrder();
     void IndexBands();
     void FindPairs();

@@ -14,6 +14,13 @@ void AsSegment(const WorldShape& s, glm::vec3& a, glm::vec3& b) {
     b = s.type == ShapeType::Capsule ? s.b : s.a;
 }
 
+// Whether p is finite and p + p does not overflow: then p - p is zero and (p + p) * 0.5 is p, and
+// the segment tests on a point p take their short paths with the very same results.
+bool Halvable(const glm::vec3& p) {
+    constexpr float kLimit = 1e38f;
+    return (std::fabs(p.x) < kLimit) & (std::fabs(p.y) < kLimit) & (std::fabs(p.z) < kLimit);
+}
+
 // Closest points between a segment and a box by alternating projection; both sets are convex,
 // so a few rounds converge to well below collider tolerances.
 float SegmentBoxDistance2(const glm::vec3& a, const glm::vec3& b, const WorldShape& box) {
@@ -133,9 +140,20 @@ bool Overlap(const WorldShape& a, const WorldShape& b) {
     if (a.type == ShapeType::Box || b.type == ShapeType::Box) {
         const WorldShape& box = a.type == ShapeType::Box ? a : b;
         const WorldShape& round = a.type == ShapeType::Box ? b : a;
+        if (round.type == ShapeType::Sphere && Halvable(round.a)) {
+            // What the projections settle on at once for a point: its closest point on the box.
+            glm::vec3 d = round.a - ClosestOnBox(round.a, box);
+            return glm::dot(d, d) <= round.radius * round.radius;
+        }
         glm::vec3 p, q;
         AsSegment(round, p, q);
         return SegmentBoxDistance2(p, q, box) <= round.radius * round.radius;
+    }
+    if (a.type == ShapeType::Sphere && b.type == ShapeType::Sphere && Halvable(a.a) && Halvable(b.a)) {
+        // The segment test on two points, which is exactly their distance.
+        float r = a.radius + b.radius;
+        glm::vec3 d = a.a - b.a;
+        return glm::dot(d, d) <= r * r;
     }
     glm::vec3 p1, q1, p2, q2;
     AsSegment(a, p1, q1);

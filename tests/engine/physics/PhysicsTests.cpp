@@ -112,6 +112,33 @@ TEST_F(PhysicsTest, HandlerSwitchingOffAColliderStopsItsLaterContacts) {
     EXPECT_EQ(Rec(first).others.size() + Rec(second).others.size(), 1u);
 }
 
+TEST_F(PhysicsTest, KeptShapeFollowsEveryInputChange) {
+    // A sphere on a grandchild starts 3 apart from a trigger; each change alone, with no move of the
+    // collider's own object, must bring them into contact on the next step.
+    enum Change { ParentMoved, ParentScaled, GrandparentMoved, RadiusGrown, CenterShifted };
+    for (Change change : {ParentMoved, ParentScaled, GrandparentMoved, RadiusGrown, CenterShifted}) {
+        SCOPED_TRACE(int(change));
+        auto* target = Make<SphereCollider>({0, 0, 0}, true);
+        SceneObject* grandparent = SceneObject::Create(SceneObjectDef{.name = "grandparent"});
+        SceneObject* parent = SceneObject::Create(SceneObjectDef{.name = "parent"});
+        parent->transform().SetParent(&grandparent->transform());
+        parent->transform().SetPosition({3, 0, 0});
+        auto* moved = Make<SphereCollider>({3, 0, 0}, false);
+        moved->transform().SetParent(&parent->transform());
+        Step();
+        ASSERT_TRUE(Rec(target).others.empty());
+        if (change == ParentMoved) parent->transform().SetPosition({0.5f, 0, 0});
+        if (change == ParentScaled) parent->transform().SetLocalScale(glm::vec3(6));
+        if (change == GrandparentMoved) grandparent->transform().SetPosition({-2.5f, 0, 0});
+        if (change == RadiusGrown) moved->radius = 2.6f;
+        if (change == CenterShifted) moved->center = {-2.5f, 0, 0};
+        Step();
+        EXPECT_EQ(Rec(target).others.size(), 1u);
+        DestroyImmediate(grandparent);
+        DestroyImmediate(&target->sceneObject());
+    }
+}
+
 TEST_F(PhysicsTest, ShapePairs) {
     struct Row {
         const char* what;
@@ -146,6 +173,34 @@ TEST_F(PhysicsTest, ShapePairs) {
         EXPECT_EQ(Rec(a).others.size(), r.touching ? 1u : 0u);
         DestroyImmediate(&a->sceneObject());
         DestroyImmediate(&b->sceneObject());
+    }
+}
+
+TEST(ShapesTest, SphereShortcutsAgreeWithTheSegmentTests) {
+    // A capsule of zero length is the same point as a sphere but takes the general segment tests;
+    // near-touching pairs must come out the same either way.
+    std::mt19937 rng(3);
+    auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    auto sphere = [&](const glm::vec3& at, float r) {
+        WorldShape s;
+        s.a = s.b = at;
+        s.radius = r;
+        return s;
+    };
+    WorldShape box;
+    box.type = ShapeType::Box;
+    glm::quat q = glm::angleAxis(0.7f, glm::normalize(glm::vec3(1, 2, 3)));
+    for (int i = 0; i < 3; ++i) box.axes[i] = q * glm::vec3(i == 0, i == 1, i == 2);
+    box.a = {0.3f, -0.2f, 0.1f};
+    box.half = {1.5f, 0.5f, 2};
+    for (int k = 0; k < 2000; ++k) {
+        glm::vec3 dir = glm::normalize(glm::vec3(uni(-1, 1), uni(-1, 1), uni(-1, 1)));
+        WorldShape a = sphere(dir * uni(0.5f, 4), uni(0.1f, 1.5f));
+        WorldShape b = sphere({0, 0, 0}, glm::length(a.a) - a.radius + uni(-1e-5f, 1e-5f));
+        WorldShape pointCapsule = a;
+        pointCapsule.type = ShapeType::Capsule;
+        EXPECT_EQ(shapes::Overlap(a, b), shapes::Overlap(pointCapsule, b));
+        EXPECT_EQ(shapes::Overlap(a, box), shapes::Overlap(pointCapsule, box));
     }
 }
 
