@@ -41,7 +41,8 @@ void AnimationSystem::Remove(ParticleSystem& p) { Erase(particles_, p); }
 
 void AnimationSystem::Step(float dt) {
     for (Animator* a : animators_) a->Tick(dt);
-    for (ParticleSystem* p : particles_) p->Simulate(dt);
+    for (ParticleSystem* p : particles_)
+        if (!p->particles_.empty()) p->Simulate(dt);
 }
 
 void Animation::Install(Engine& engine) {

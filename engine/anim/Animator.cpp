@@ -1,6 +1,7 @@
 #include "engine/anim/Animator.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationSystem.h"
@@ -31,6 +32,8 @@ void Animator::EnsureController() {
         params_.emplace_back(s.parameter, v);
     }
     boundTo_ = runtimeAnimatorController.get();
+    machine_ = &boundTo_->controller();
+    versioned_ = typeid(*boundTo_) != typeid(AnimatorController);
     resolvedVersion_ = 0;
 }
 
@@ -69,8 +72,8 @@ void Animator::Enter(int state, bool fade) {
 }
 
 void Animator::Tick(float dt) {
-    EnsureController();
-    const auto& states = runtimeAnimatorController->controller().states;
+    if (!Bound()) EnsureController();
+    const auto& states = machine_->states;
     if (states.empty()) return;
     int want = state_ < 0 || state_ >= int(states.size()) ? 0 : state_;
     if (!params_[size_t(want)].second)
@@ -80,7 +83,7 @@ void Animator::Tick(float dt) {
                 break;
             }
     if (want != state_) Enter(want, state_ >= 0);
-    else if (runtimeAnimatorController->version() != resolvedVersion_) {
+    else if (versioned_ && runtimeAnimatorController->version() != resolvedVersion_) {
         // The override layer swapped this state's clip: cross-fade into the new one.
         auto clip = runtimeAnimatorController->ResolveClip(states[size_t(state_)].clipName);
         resolvedVersion_ = runtimeAnimatorController->version();

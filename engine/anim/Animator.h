@@ -48,10 +48,14 @@ public:
 private:
     friend class AnimationSystem;
     void EnsureController();
+    // Bound to the playing controller already: the per-step check, without a call.
+    bool Bound() const { return controller && boundTo_ && boundTo_ == runtimeAnimatorController.get(); }
     void Enter(int state, bool fade);
     void EvaluatePose() const;
     std::vector<std::pair<std::string, bool>> params_;
     const RuntimeAnimatorController* boundTo_ = nullptr;
+    const AnimatorController* machine_ = nullptr;  // boundTo_->controller(), fixed for a bound layer
+    bool versioned_ = false;  // boundTo_ may swap clips (a plain controller's version is always 0)
     uint64_t resolvedVersion_ = 0;
     int state_ = -1;
     float time_ = 0;

@@ -229,12 +229,16 @@ void RoutineScheduler::Resumed(std::vector<Entry>& list, std::vector<Entry>& bus
         const Slot& s = slots_[e.index];
         if (!s.inUse || s.generation != e.generation || s.running || s.done) continue;
         bool ready;
-        try {
-            ready = Ready(s);
-        } catch (const std::exception& ex) {
-            Log::Error(std::string("exception in a WaitUntil condition: ") + ex.what());
-            Stop({e.index, e.generation});
-            continue;
+        if (s.wait == WaitKind::Seconds) {
+            ready = Time::time + kClockSlack >= s.wake;  // most entries: a timed wait, checked without a call
+        } else {
+            try {
+                ready = Ready(s);
+            } catch (const std::exception& ex) {
+                Log::Error(std::string("exception in a WaitUntil condition: ") + ex.what());
+                Stop({e.index, e.generation});
+                continue;
+            }
         }
         if (ready)
             Resume(e.index);

@@ -1,5 +1,7 @@
 #include "engine/render/Camera.h"
 
+#include <bit>
+
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -15,6 +17,8 @@ std::vector<Camera*>& Cameras() {
     static auto* list = new std::vector<Camera*>();
     return *list;
 }
+
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 }  // namespace
 
 Camera::Camera() {
@@ -43,25 +47,40 @@ int Camera::pixelWidth() const { return Screen::width; }
 int Camera::pixelHeight() const { return Screen::height; }
 float Camera::aspect() const { return Screen::height > 0 ? float(Screen::width) / float(Screen::height) : 1.0f; }
 
-glm::mat4 Camera::worldToCameraMatrix() const {
-    const glm::mat4& world = transform().localToWorldMatrix();
-    if (world != viewOf_) {
-        viewOf_ = world;
+const glm::mat4& Camera::CachedView() const {
+    const Transform& t = transform();
+    if (uint64_t stamp = t.worldStamp(); stamp != viewStamp_) {
+        viewStamp_ = stamp;
         // Camera space with +x right, +y up and forward flipped to -z, as GL projections expect.
-        view_ = glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)) * glm::inverse(world);
+        view_ = glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)) * glm::inverse(t.localToWorldMatrix());
     }
     return view_;
 }
 
-glm::mat4 Camera::projectionMatrix() const {
-    float nearPlane = nearClipPlane > 1e-4f ? nearClipPlane : 1e-4f;
-    float farPlane = farClipPlane > nearPlane ? farClipPlane : nearPlane + 1;
-    return glm::perspective(glm::radians(fieldOfView), aspect(), nearPlane, farPlane);
+const glm::mat4& Camera::CachedProjection() const {
+    // Bitwise, so that -0 against 0 or a NaN field still rebuilds exactly what a fresh build would give.
+    if (!projValid_ || !SameBits(fieldOfView, projFov_) || !SameBits(nearClipPlane, projNear_) ||
+        !SameBits(farClipPlane, projFar_) || Screen::width != projWidth_ || Screen::height != projHeight_) {
+        projValid_ = true;
+        projFov_ = fieldOfView;
+        projNear_ = nearClipPlane;
+        projFar_ = farClipPlane;
+        projWidth_ = Screen::width;
+        projHeight_ = Screen::height;
+        float nearPlane = nearClipPlane > 1e-4f ? nearClipPlane : 1e-4f;
+        float farPlane = farClipPlane > nearPlane ? farClipPlane : nearPlane + 1;
+        projection_ = glm::perspective(glm::radians(fieldOfView), aspect(), nearPlane, farPlane);
+    }
+    return projection_;
 }
 
+glm::mat4 Camera::worldToCameraMatrix() const { return CachedView(); }
+
+glm::mat4 Camera::projectionMatrix() const { return CachedProjection(); }
+
 glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
-    glm::vec4 eye = worldToCameraMatrix() * glm::vec4(world, 1);
-    glm::vec4 clip = projectionMatrix() * eye;
+    glm::vec4 eye = CachedView() * glm::vec4(world, 1);
+    glm::vec4 clip = CachedProjection() * eye;
     float w = clip.w != 0 ? clip.w : 1e-20f;
     // A point behind the camera projects mirrored, as in the reference engine; z tells it apart.
     return {clip.x / w * 0.5f + 0.5f, clip.y / w * 0.5f + 0.5f, -eye.z};

@@ -1,5 +1,5 @@
 #pragma once
-#include <limits>
+#include <cstdint>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -44,10 +44,19 @@ public:
     Ray ViewportPointToRay(const glm::vec2& viewport) const;
 
 private:
+    // The view and projection as of the current inputs; rebuilt only when one of them changed.
+    const glm::mat4& CachedView() const;
+    const glm::mat4& CachedProjection() const;
+
     size_t slot_ = 0;
     // HUD code projects many points a frame; the inverse is redone only when the camera moved.
-    mutable glm::mat4 viewOf_{std::numeric_limits<float>::quiet_NaN()};  // world matrix it was made from
+    mutable uint64_t viewStamp_ = 0;  // world stamp of the transform it was made from (0: none yet)
     mutable glm::mat4 view_{1};
+    // The inputs the projection was made from.
+    mutable bool projValid_ = false;
+    mutable float projFov_ = 0, projNear_ = 0, projFar_ = 0;
+    mutable int projWidth_ = 0, projHeight_ = 0;
+    mutable glm::mat4 projection_{1};
 };
 
 }  // namespace engine

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
@@ -61,6 +63,36 @@ TEST_F(RenderScene, ScreenAxesFollowTheCamera) {
     EXPECT_LT(cam->WorldToScreenPoint({0, 0, -5}).z, 0);  // behind
     Ray r = cam->ScreenPointToRay({270, 480});
     EXPECT_NEAR(glm::distance(r.direction, glm::vec3(0, 0, 1)), 0, 1e-5f);
+}
+
+// Projections are cached between calls; each input they were made from must rebuild them.
+TEST_F(RenderScene, ProjectionFollowsEveryInput) {
+    SceneObject* rig = SceneObject::Create("Rig");
+    rig->transform().SetPosition({0, 5, -10});
+    Camera* cam = MakeCamera({0, 0, 0}, {20, 0, 0});
+    cam->transform().SetParent(&rig->transform(), false);
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    } changes[] = {
+        {"parent moved", [&] { rig->transform().SetPosition({3, 6, -12}); }},
+        {"field of view", [&] { cam->fieldOfView = 40; }},
+        {"near plane", [&] { cam->nearClipPlane = 2; }},
+        {"far plane", [&] { cam->farClipPlane = 50; }},
+        {"screen size", [&] { Screen::width = 720; }},
+    };
+    const glm::vec3 p{2, 1, 8};
+    for (auto& c : changes) {
+        cam->WorldToScreenPoint(p);
+        c.apply();
+        Camera* fresh = MakeCamera(cam->transform().position(), cam->transform().eulerAngles());
+        fresh->fieldOfView = cam->fieldOfView;
+        fresh->nearClipPlane = cam->nearClipPlane;
+        fresh->farClipPlane = cam->farClipPlane;
+        EXPECT_NEAR(glm::distance(cam->WorldToScreenPoint(p), fresh->WorldToScreenPoint(p)), 0, 1e-3f) << c.what;
+        glm::mat4 a = cam->projectionMatrix(), b = fresh->projectionMatrix();
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(glm::distance(a[k], b[k]), 0, 1e-6f) << c.what;
+    }
 }
 
 TEST(Material, InstanceLeavesSharedMaterialAlone) {
