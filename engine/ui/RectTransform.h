@@ -73,6 +73,15 @@ public:
     }
     // Apply, with the parent's rectangle (null: no parent RectTransform) and transform() at hand.
     void ApplyIn(const Rect* parent, Transform& t) { Place(parent ? AnchorReferenceIn(*parent) : glm::vec2(0, 0), t); }
+    // Whether ApplyIn would neither reconcile anchoredPosition nor move the Transform now.
+    bool PlacedIn(const Rect* parent, const Transform& t) const {
+        glm::vec3 local = t.localPosition();
+        glm::vec2 want = (parent ? AnchorReferenceIn(*parent) : glm::vec2(0, 0)) + anchoredPosition;
+        return !(anchoredPosition == lastAnchored_ && local != lastLocal_) && !(want != glm::vec2(local));
+    }
+
+    // Counts the placements (Apply and ApplyIn): while unchanged, what they last saw stands.
+    uint64_t placements() const { return placements_; }
 
 private:
     // Layout asks for these per node per frame; looked up again only after the scene's structure
@@ -97,11 +106,13 @@ private:
         if (want != glm::vec2(local)) t.SetLocalPosition({want, local.z});
         lastAnchored_ = anchoredPosition;
         lastLocal_ = t.localPosition();
+        ++placements_;
     }
 
     // What Apply last saw; next to the public fields, which the layout pass reads with them.
     glm::vec2 lastAnchored_{-1e30f, -1e30f};  // impossible values: the first Apply takes the field
     glm::vec3 lastLocal_{-1e30f};
+    uint64_t placements_ = 0;
     mutable Links links_;
 };
 

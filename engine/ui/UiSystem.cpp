@@ -1,6 +1,8 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <typeinfo>
 
 #include "engine/core/Engine.h"
@@ -83,24 +85,97 @@ void Describe(SceneObject& o, UiNode& n, std::vector<UiTree::Drawn>& graphics) {
     n.graphicCount = int(graphics.size()) - n.firstGraphic;
 }
 
-void Build(UiTree& tree, Transform& t, int parent) {
+// Whether Describe would find on the node's object what it found at the build.
+bool SameComponents(const UiTree& tree, const UiNode& n) {
+    const std::vector<Component*>& comps = n.object->components();
+    if (int(comps.size()) != n.componentCount) return false;
+    bool live = true;
+    for (int i = 0; i < n.componentCount; ++i) {
+        if (comps[size_t(i)]->id() != tree.componentIds[size_t(n.firstComponent + i)]) return false;
+        live &= comps[size_t(i)]->isActiveAndEnabled();
+    }
+    if (live) return true;  // a component being destroyed is never live
+    // One may be on its way out, which GetComponent no longer finds: look again (Describe's
+    // look-ups; its graphics do not skip such components).
+    const SceneObject& o = *n.object;
+    RectTransform* rt = o.GetComponent<RectTransform>();
+    return rt == n.rect && (rt ? o.GetComponent<ContentSizeFitter>() : nullptr) == n.fitter &&
+           (rt ? o.GetComponent<VerticalLayoutGroup>() : nullptr) == n.layout && o.GetComponent<CanvasGroup>() == n.group &&
+           o.GetComponent<RectMask2D>() == n.mask;
+}
+
+// Whether the nodes still describe the objects under the canvas: the same children in the same
+// order with the same components. Preorder, so a node is read only after its parent found it.
+bool StillDescribes(const UiTree& tree) {
+    if (tree.nodes.empty()) return false;
+    for (int k = 0; k < int(tree.nodes.size()); ++k) {
+        const UiNode& n = tree.nodes[size_t(k)];
+        if (!SameComponents(tree, n)) return false;
+        const Transform& t = *n.transform;
+        int c = k + 1;
+        for (int i = 0; i < t.childCount(); ++i, c = tree.nodes[size_t(c)].end)
+            if (c >= n.end || tree.nodes[size_t(c)].id != t.GetChild(i)->id()) return false;
+        if (c != n.end) return false;
+    }
+    return true;
+}
+
+// Appends the description of t's subtree. before: the tree as it was; o: the node there with t's
+// id, or -1. A description is copied when the object's components are the same, and children are
+// matched by id in order, so a change to a few objects looks up only those.
+void Build(UiTree& tree, const UiTree& before, Transform& t, int parent, int o) {
     int k = int(tree.nodes.size());
-    tree.nodes.emplace_back();
-    Describe(t.sceneObject(), tree.nodes[size_t(k)], tree.graphics);
+    if (o >= 0 && SameComponents(before, before.nodes[size_t(o)])) {
+        const UiNode& from = before.nodes[size_t(o)];
+        tree.nodes.push_back(from);
+        UiNode& n = tree.nodes.back();
+        auto graphics = before.graphics.begin() + from.firstGraphic;
+        n.firstGraphic = int(tree.graphics.size());
+        tree.graphics.insert(tree.graphics.end(), graphics, graphics + from.graphicCount);
+        auto ids = before.componentIds.begin() + from.firstComponent;
+        n.firstComponent = int(tree.componentIds.size());
+        tree.componentIds.insert(tree.componentIds.end(), ids, ids + from.componentCount);
+    } else {
+        tree.nodes.emplace_back();
+        UiNode& n = tree.nodes.back();
+        Describe(t.sceneObject(), n, tree.graphics);
+        n.id = t.id();
+        n.firstComponent = int(tree.componentIds.size());
+        for (Component* c : t.sceneObject().components()) tree.componentIds.push_back(c->id());
+        n.componentCount = int(tree.componentIds.size()) - n.firstComponent;
+    }
     tree.nodes[size_t(k)].parent = parent;
-    for (int i = 0; i < t.childCount(); ++i) Build(tree, *t.GetChild(i), k);
+    int next = o >= 0 ? o + 1 : 0, last = o >= 0 ? before.nodes[size_t(o)].end : 0;  // o's children not yet passed
+    for (int i = 0; i < t.childCount(); ++i) {
+        Transform& child = *t.GetChild(i);
+        int match = -1;
+        for (int m = next; m < last; m = before.nodes[size_t(m)].end)
+            if (before.nodes[size_t(m)].id == child.id()) {
+                match = m;
+                next = before.nodes[size_t(m)].end;
+                break;
+            }
+        Build(tree, before, child, k, match);
+    }
     tree.nodes[size_t(k)].end = int(tree.nodes.size());
 }
 
 UiTree& TreeOf(Canvas& c) {
     UiTree& tree = c.tree();
-    if (tree.version != SceneObject::structureVersion || tree.stale) {
+    if (tree.version == SceneObject::structureVersion && !tree.stale) return tree;
+    if (tree.stale || !StillDescribes(tree)) {
+        static UiTree before;  // the arrays swap back and forth, keeping their capacity
+        std::swap(before.nodes, tree.nodes);
+        std::swap(before.graphics, tree.graphics);
+        std::swap(before.componentIds, tree.componentIds);
         tree.nodes.clear();
         tree.graphics.clear();
-        Build(tree, c.transform(), -1);
-        tree.version = SceneObject::structureVersion;
+        tree.componentIds.clear();
+        bool same = !before.nodes.empty() && before.nodes[0].id == c.transform().id();
+        Build(tree, before, c.transform(), -1, same ? 0 : -1);
         tree.stale = tree.sized = false;
     }
+    tree.version = SceneObject::structureVersion;
     return tree;
 }
 
@@ -145,6 +220,44 @@ void LayoutLookedUp(Transform& t, const Rect* parent) {
         if (t.GetChild(i)->sceneObject().activeSelf()) LayoutLookedUp(*t.GetChild(i), has ? &own : nullptr);
 }
 
+uint64_t Bits(glm::vec2 v) { return std::bit_cast<uint64_t>(v); }
+uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+
+UiPlaceKey PlaceKey(const RectTransform& rt, const Transform& t, uint64_t parentArea) {
+    return {rt.anchorMin, rt.anchorMax, rt.pivot, rt.anchoredPosition, rt.sizeDelta, t.localPosition(), rt.placements(),
+            parentArea};
+}
+
+// Whether the key's fields are the object's now, bit for bit.
+bool SameKey(const UiPlaceKey& k, const RectTransform& rt, const Transform& t, uint64_t parentArea) {
+    glm::vec3 local = t.localPosition();
+    uint64_t diff = (Bits(rt.anchorMin) ^ Bits(k.anchorMin)) | (Bits(rt.anchorMax) ^ Bits(k.anchorMax)) |
+                    (Bits(rt.pivot) ^ Bits(k.pivot)) | (Bits(rt.anchoredPosition) ^ Bits(k.anchoredPosition)) |
+                    (Bits(rt.sizeDelta) ^ Bits(k.sizeDelta)) | (Bits(glm::vec2(local)) ^ Bits(glm::vec2(k.local))) |
+                    (Bits(local.z) ^ Bits(k.local.z)) | (rt.placements() ^ k.placements) | (parentArea ^ k.parentArea);
+    return diff == 0;
+}
+
+// Gives the node a new areaStamp when its rectangle differs from the one it had.
+void NoteArea(UiNode& n, bool hasArea, const Rect& area) {
+    static uint64_t lastStamp = 0;
+    auto bits = [](const Rect& r) { return std::bit_cast<std::array<uint32_t, 4>>(r); };
+    if (hasArea != n.hasArea || (hasArea && bits(area) != bits(n.area)) || n.areaStamp == 0) n.areaStamp = ++lastStamp;
+    n.hasArea = hasArea;
+    if (hasArea) n.area = area;
+}
+
+// The layout of a plain object (no live fitter or layout group, not the root): kept while what it
+// reads is as the last placement left it, when placing again would have changed nothing.
+void PlacePlain(UiNode& n, const Rect* parent, uint64_t parentArea) {
+    if (n.keyed && SameKey(n.placed, *n.rect, *n.transform, parentArea)) return;
+    n.rect->ApplyIn(parent, *n.transform);
+    n.size = n.rect->SizeIn(parent ? parent->size() : glm::vec2(0));
+    NoteArea(n, true, n.rect->RectOfSize(n.size));
+    n.placed = PlaceKey(*n.rect, *n.transform, parentArea);
+    n.keyed = n.rect->PlacedIn(parent, *n.transform);
+}
+
 // The layout pass over one root canvas, depth first: parents before children, siblings in order.
 void LayoutTree(UiTree& tree) {
     std::vector<UiNode>& nodes = tree.nodes;
@@ -157,8 +270,13 @@ void LayoutTree(UiTree& tree) {
         }
         const UiNode* p = root ? nullptr : &nodes[size_t(n.parent)];
         const Rect* parent = p && p->hasArea ? &p->area : nullptr;
-        n.hasArea = LayoutObject(n.rect, n.fitter, n.layout, *n.transform, parent, root, n.size);
-        if (n.hasArea) n.area = n.rect->RectOfSize(n.size);
+        if (n.rect && !root && !LiveOrNull(n.fitter) && !LiveOrNull(n.layout)) {
+            PlacePlain(n, parent, parent ? p->areaStamp : 0);
+        } else {
+            n.keyed = false;
+            bool has = LayoutObject(n.rect, n.fitter, n.layout, *n.transform, parent, root, n.size);
+            NoteArea(n, has, has ? n.rect->RectOfSize(n.size) : Rect{});
+        }
         if (ChildrenMatch(tree, k)) {
             ++k;
             continue;
@@ -205,7 +323,8 @@ UiInherited Own(CanvasGroup* group, RectMask2D* mask, RectTransform* rt, UiInher
 
 // Visits the live graphics under a root canvas in draw order: visit(graphic, context, hittable,
 // node, plainHit); node is null unless the tree describes the object and has its layout size.
-template <class F>
+// kHitsOnly: only those that take pointer hits.
+template <class F, bool kHitsOnly>
 struct Walker {
     UiTree& tree;
     F& visit;
@@ -213,10 +332,14 @@ struct Walker {
     float scale;
 
     void Graphics(const UiTree::Drawn* graphics, int count, const UiInherited& in, const UiNode* node) {
+        if (kHitsOnly && !in.hittable) return;
         UiDrawContext ctx{list, in.clip, in.alpha, scale};
-        for (int i = 0; i < count; ++i)
-            if (Graphic* g = graphics[i].graphic; g->isActiveAndEnabled() && g->rectTransform())
+        for (int i = 0; i < count; ++i) {
+            Graphic* g = graphics[i].graphic;
+            if (kHitsOnly && !g->raycastTarget) continue;
+            if (g->isActiveAndEnabled() && g->rectTransform())
                 visit(*g, ctx, in.hittable && g->raycastTarget, node, graphics[i].plainHit);
+        }
     }
 
     // The old-style walk, for children the tree does not describe.
@@ -255,13 +378,13 @@ struct Walker {
     }
 };
 
-template <class F>
+template <bool kHitsOnly = false, class F>
 void WalkGraphics(F&& visit, RenderList* list) {
     static RenderList scratch;
     static std::vector<Canvas*> roots;  // a copy: visits may enable or disable canvases
     roots = RootCanvases();
     for (Canvas* c : roots) {
-        Walker<F> w{TreeOf(*c), visit, list ? *list : scratch, c->scaleFactor()};
+        Walker<F, kHitsOnly> w{TreeOf(*c), visit, list ? *list : scratch, c->scaleFactor()};
         w.Walk();
     }
 }
@@ -292,7 +415,7 @@ void UiSystem::Draw(RenderList& list) {
 
 void CollectUiHits(const glm::vec2& screen, bool settled, std::vector<Graphic*>& out) {
     out.clear();
-    WalkGraphics(
+    WalkGraphics<true>(
         [&](Graphic& g, const UiDrawContext& ctx, bool hittable, const UiNode* n, bool plainHit) {
             if (!hittable) return;
             if (ctx.clip) {

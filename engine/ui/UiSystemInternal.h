@@ -1,8 +1,10 @@
 #pragma once
 // Internal to the UI passes. Per root canvas, the objects under it in depth-first order with the
-// components the passes look up on them, so a frame's walks do no component searches. Rebuilt
-// when SceneObject::structureVersion moves; a walk that meets children the nodes do not describe
-// (sibling moves, new empty objects) looks those up itself and marks the tree for rebuilding.
+// components the passes look up on them, so a frame's walks do no component searches. When
+// SceneObject::structureVersion moves, rebuilt only if the objects under the canvas or their
+// components changed (most such changes are elsewhere in the scene); a walk that meets children
+// the nodes do not describe (sibling moves, new empty objects) looks those up itself and marks the
+// tree for rebuilding.
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/core/Object.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -29,9 +32,20 @@ struct UiInherited {
     bool hittable = true;
 };
 
+// What placing one object reads besides what its last placement saw (RectTransform::placements).
+struct UiPlaceKey {
+    glm::vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    glm::vec3 local;
+    uint64_t placements = 0;
+    uint64_t parentArea = 0;  // the parent node's areaStamp, 0 without a parent rectangle
+};
+
 struct UiNode {
     SceneObject* object = nullptr;
     Transform* transform = nullptr;
+    ObjectId id;  // the transform's: an address can be reused after a destroy, an id cannot
+    int firstComponent = 0;  // the object's component ids at the build, in UiTree::componentIds
+    int componentCount = 0;
     // The object's first of each (live or not), as GetComponent finds them.
     RectTransform* rect = nullptr;
     ContentSizeFitter* fitter = nullptr;
@@ -46,6 +60,12 @@ struct UiNode {
     glm::vec2 size{0};
     Rect area;
     bool hasArea = false;
+    uint64_t areaStamp = 0;  // new whenever area or hasArea changes; 0 before the first pass
+    // keyed: placing the object again with the inputs in `placed` changes nothing, so while they
+    // are the same bit for bit the pass keeps size and area (objects without a live fitter or
+    // layout group).
+    bool keyed = false;
+    UiPlaceKey placed{};
     // Left by the last graphics walk; clip is where inherited.clip points when this object masks.
     UiInherited inherited;
     glm::vec4 clip{0};
@@ -56,11 +76,12 @@ struct UiTree {
         Graphic* graphic;
         bool plainHit;  // its Raycast is Graphic's own: a point in the rectangle
     };
-    uint64_t version = ~uint64_t(0);  // SceneObject::structureVersion it was built at
+    uint64_t version = ~uint64_t(0);  // SceneObject::structureVersion it was built or checked at
     bool stale = true;   // a walk met objects the nodes do not describe
     bool sized = false;  // the last layout pass left every node it reached its size
     std::vector<UiNode> nodes;
     std::vector<Drawn> graphics;  // every Graphic of every node, in component order
+    std::vector<ObjectId> componentIds;
 };
 
 // Raycast-target graphics under the screen point, bottom first. settled: the layout pass has run

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -404,6 +406,49 @@ TEST_F(UiScene, LayoutAndHitsFollowSiblingMovesAndNewChildren) {
     glm::vec3 c[4];
     b->GetComponent<RectTransform>()->GetWorldCorners(c);
     EXPECT_EQ(&EventSystem::RaycastTop((glm::vec2(c[0]) + glm::vec2(c[2])) * 0.5f)->sceneObject(), b);
+}
+
+// Fields are written directly by game code, so a pass that keeps an object's layout must notice
+// any change to what it reads: its own fields, its Transform, its parent's rectangle, its object.
+TEST_F(UiScene, PressesFollowEveryLayoutInputBetweenFrames) {
+    SceneObject* panel = Box("Panel", canvasObj, {540, 960}, {400, 200});
+    SceneObject* fill = Box("Fill", panel, {0, 0}, {0, 0});
+    auto* frt = fill->GetComponent<RectTransform>();
+    frt->anchorMin = {0, 0};
+    frt->anchorMax = {1, 1};  // spans the panel
+    fill->AddComponent<Image>();
+    Record(fill);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        glm::vec2 on, off;
+    };
+    std::vector<Case> cases{
+        {"as built", [] {}, {730, 960}, {750, 960}},
+        {"parent grows", [&] { panel->GetComponent<RectTransform>()->sizeDelta = {600, 200}; }, {830, 960}, {850, 960}},
+        {"own size", [&] { frt->sizeDelta = {-200, 0}; }, {730, 960}, {750, 960}},
+        {"transform moved", [&] { fill->transform().SetLocalPosition({100, 0, 0}); }, {830, 960}, {430, 960}},
+        {"pivot", [&] { frt->pivot = {0, 0.5f}; }, {350, 960}, {750, 960}},  // the anchor reference moves too
+        {"anchors", [&] { frt->anchorMax = {0.5f, 1}; }, {430, 960}, {450, 960}},
+        {"object replaced", [&] {
+             DestroyImmediate(fill);
+             fill = Box("Fill", panel, {0, 0}, {100, 100});
+             fill->AddComponent<Image>();
+             Record(fill);
+         }, {580, 960}, {600, 960}},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        for (int pass = 0; pass < 2; ++pass) {  // the second frame changes nothing
+            log.clear();
+            Send(PointerEventType::Down, c.on);
+            Send(PointerEventType::Up, c.on);
+            Send(PointerEventType::Down, c.off);
+            Send(PointerEventType::Up, c.off);
+            EXPECT_EQ(std::count(log.begin(), log.end(), "Fill:down"), 1) << c.what << " pass " << pass;
+            EXPECT_EQ(log.front(), "Fill:down") << c.what << " pass " << pass;
+        }
+    }
 }
 
 // Shrinks its rectangle to nothing when pressed: the release in the same frame misses it.
