@@ -207,11 +207,16 @@ void BM_RawCrowd(benchmark::State& state) {
 }
 BENCHMARK(BM_RawCrowd)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
+// Arg 0: a level seen for the first time (two arenas alternate, so nothing is reused);
+// arg 1: the same level loaded again (tiles restored from the last build).
 void BM_NavMeshBuild(benchmark::State& state) {
-    NavMeshBuildInput in = Arena();
-    for (auto _ : state) benchmark::DoNotOptimize(NavMesh::Build(in));
+    NavMeshBuildInput in[2] = {Arena(), Arena()};
+    in[1].obstacles.front().center.x += 0.5f;
+    const bool again = state.range(0) == 1;
+    int k = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(NavMesh::Build(in[again ? 0 : (k++ & 1)]));
 }
-BENCHMARK(BM_NavMeshBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavMeshBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
