@@ -1,6 +1,5 @@
 #include "engine/io/FieldCodec.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "engine/io/Registry.h"
@@ -42,26 +41,13 @@ SceneObject* ResolveId(const std::string& id, LoadContext& ctx) {
     return it->second;
 }
 
-void SetIndexedField(LoadContext& ctx, const std::string& base, size_t i) {
-    char digits[24];
-    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, i);
-    (void)ec;  // a size_t always fits
-    ctx.field.assign(base);
-    ctx.field += '[';
-    ctx.field.append(digits, end);
-    ctx.field += ']';
-}
-
 void ReadRecord(const std::type_info& t, void* obj, const nlohmann::json& v, LoadContext& ctx) {
     const TypeInfo* info = Registry::Get().FindByType(t);
     if (!info) ctx.Fail(std::string("type ") + t.name() + " has no registered fields");
     if (!v.is_object()) ctx.Fail("expected an object of type " + info->name);
     std::string field = ctx.field;
     for (auto& [key, value] : v.items()) {
-        // field + "." + key, built in the field's own buffer
-        ctx.field.assign(field);
-        if (!field.empty()) ctx.field += '.';
-        ctx.field += key;
+        ctx.field = field.empty() ? key : field + "." + key;
         const FieldInfo* f = info->FindField(key);
         if (!f) ctx.Fail("unknown field of " + info->name);
         f->read(obj, value, ctx);

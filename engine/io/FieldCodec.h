@@ -79,8 +79,6 @@ namespace codec_detail {
 float Number(const nlohmann::json& v, LoadContext& ctx);
 void ReadFloats(const nlohmann::json& v, float* out, int n, LoadContext& ctx);
 SceneObject* ResolveId(const std::string& id, LoadContext& ctx);
-// ctx.field = base + "[i]", reusing the field's buffer.
-void SetIndexedField(LoadContext& ctx, const std::string& base, size_t i);
 void ReadRecord(const std::type_info& t, void* obj, const nlohmann::json& v, LoadContext& ctx);
 TemplateRef LoadTemplateRef(const nlohmann::json& v, LoadContext& ctx);
 AnimationCurve ReadCurve(const nlohmann::json& v, LoadContext& ctx);
@@ -109,7 +107,7 @@ template <>
 struct FieldCodec<std::string> {
     static void Read(const nlohmann::json& v, std::string& out, LoadContext& ctx) {
         if (!v.is_string()) ctx.Fail("expected a string");
-        out = v.get_ref<const std::string&>();
+        out = v.get<std::string>();
     }
 };
 template <>
@@ -145,7 +143,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         }
         if (v.is_string())
             for (auto& [n, e] : EnumNames<E>::list())
-                if (v.get_ref<const std::string&>() == n) {
+                if (v.get<std::string>() == n) {
                     out = e;
                     return;
                 }
@@ -160,7 +158,7 @@ struct FieldCodec<std::vector<T>> {
         out.resize(v.size());  // sized once so fix-ups may point into it
         std::string field = ctx.field;
         for (size_t i = 0; i < v.size(); ++i) {
-            codec_detail::SetIndexedField(ctx, field, i);
+            ctx.field = field + "[" + std::to_string(i) + "]";
             FieldCodec<T>::Read(v[i], out[i], ctx);
         }
         ctx.field = field;
@@ -209,7 +207,7 @@ struct FieldCodec<std::shared_ptr<T>> {
             return;
         }
         if (v.is_string()) {
-            out = Assets::Get<T>(v.get_ref<const std::string&>());
+            out = Assets::Get<T>(v.get<std::string>());
             if (!out) ctx.Fail("no asset named \"" + v.get<std::string>() + "\"");
             return;
         }

@@ -1,7 +1,5 @@
 #include "engine/io/Registry.h"
 
-#include <string_view>
-
 namespace engine {
 
 const FieldInfo* TypeInfo::FindField(const std::string& field) const {
@@ -27,7 +25,6 @@ TypeInfo& Registry::Add(const std::string& name) {
     // Registering again replaces the field list (modules may be installed more than once in tests).
     slot = std::make_unique<TypeInfo>();
     slot->name = name;
-    Changed();
     return *slot;
 }
 
@@ -37,14 +34,11 @@ const TypeInfo* Registry::Find(const std::string& name) const {
 }
 
 const TypeInfo* Registry::FindByType(const std::type_info& t) const {
-    auto it = byType_.find(std::string_view(t.name()));
+    auto it = byType_.find(t.name());
     return it == byType_.end() ? nullptr : it->second;
 }
 
-void Registry::Bind(const std::type_info& t, TypeInfo& info) {
-    byType_[t.name()] = &info;
-    Changed();
-}
+void Registry::Bind(const std::type_info& t, TypeInfo& info) { byType_[t.name()] = &info; }
 
 std::vector<std::string> Registry::Names() const {
     std::vector<std::string> out;

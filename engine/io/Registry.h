@@ -1,6 +1,5 @@
 #pragma once
 // Component and record types known to scene files, with their fields by name.
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,14 +42,10 @@ public:
     const TypeInfo* FindByType(const std::type_info& t) const;
     void Bind(const std::type_info& t, TypeInfo& info);
     std::vector<std::string> Names() const;
-    // Bumped whenever a type or its field list changes, so resolved look-ups know to redo them.
-    uint64_t generation() const { return generation_; }
-    void Changed() { ++generation_; }
 
 private:
-    uint64_t generation_ = 1;
     std::map<std::string, std::unique_ptr<TypeInfo>> types_;
-    std::map<std::string, TypeInfo*, std::less<>> byType_;  // by typeid name, looked up without a copy
+    std::map<std::string, TypeInfo*> byType_;
 };
 
 // Fluent field list: RegisterComponent<Foo>("Foo").Field("speed", &Foo::speed).Field(...);
@@ -64,7 +59,6 @@ public:
         info_.fields.push_back({name, [member](void* obj, const nlohmann::json& v, LoadContext& ctx) {
                                     FieldCodec<F>::Read(v, static_cast<T*>(obj)->*member, ctx);
                                 }});
-        Registry::Get().Changed();  // the vector may have moved
         return *this;
     }
     // An operation scene files may call: {"target": {"ref": "id", "component": "T"}, "method": name}.
@@ -78,7 +72,6 @@ public:
     template <class B>
     TypeBuilder& Base() {
         info_.base = Registry::Get().FindByType(typeid(B));
-        Registry::Get().Changed();
         return *this;
     }
     TypeInfo& info() { return info_; }

@@ -168,292 +168,6 @@ SceneObject* BuildNode(const json& o, LoadContext& ctx, Transform* parent, bool*
     return obj;
 }
 
-}  // namespace
-
-// What BuildNode does for one template, resolved once: types and fields looked up, plain values
-// read and message labels built. Replayed in the JSON's key order, so the objects, their ids, the
-// callbacks and any message come out exactly as when building from the JSON.
-struct TemplatePlan {
-    struct Field {
-        const FieldInfo* info = nullptr;  // null: the "enabled" flag
-        bool enabled = true;
-        const nlohmann::json* value = nullptr;
-        std::string label;  // "Type.key", as messages and references name the field
-    };
-    struct Component {
-        const TypeInfo* info = nullptr;
-        std::vector<Field> fields;
-    };
-    struct Pose {
-        enum class Kind : uint8_t { Position, Euler, Scale } kind;
-        glm::vec3 value;
-    };
-    enum class Step : uint8_t { Id, Layer, Tag, Transform, Components, Children, Name };
-    struct Node {
-        bool instance = false;   // {"template": ...}: that template's tree, then the overrides
-        std::string parentPath;  // the object path this node is built under
-        std::string path;        // its own (plain objects)
-        std::string name, id, tag;
-        std::string templateName, entryField;  // instances: the field a load failure is reported under
-        bool active = true, setsActive = false;
-        int layer = 0;
-        std::vector<Step> steps;
-        std::vector<Pose> pose;
-        std::vector<Component> components;
-        std::vector<Node> children;
-    };
-    Node root;
-};
-
-namespace {
-
-// The Plan* functions check exactly what the builders above check and track ctx the same way;
-// anything they reject leaves the template to the JSON builder, which reports it.
-void PlanPose(const json& t, std::vector<TemplatePlan::Pose>& out, LoadContext& ctx) {
-    using Kind = TemplatePlan::Pose::Kind;
-    if (!t.is_object()) ctx.Fail("expected an object with position, rotation and scale");
-    for (auto& [key, v] : t.items()) {
-        ctx.field = "transform." + key;
-        glm::vec3 x;
-        if (key == "position") {
-            FieldCodec<glm::vec3>::Read(v, x, ctx);
-            out.push_back({Kind::Position, x});
-        } else if (key == "rotation") {
-            FieldCodec<glm::vec3>::Read(v, x, ctx);
-            out.push_back({Kind::Euler, x});
-        } else if (key == "scale") {
-            if (v.is_number())
-                x = glm::vec3(codec_detail::Number(v, ctx));
-            else
-                FieldCodec<glm::vec3>::Read(v, x, ctx);
-            out.push_back({Kind::Scale, x});
-        } else {
-            ctx.Fail("unknown transform key (position, rotation, scale)");
-        }
-    }
-    ctx.field.clear();
-}
-
-TemplatePlan::Component PlanComponent(const json& c, LoadContext& ctx) {
-    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) ctx.Fail("a component needs a \"type\"");
-    std::string type = c["type"].get<std::string>();
-    const TypeInfo* info = Registry::Get().Find(type);
-    if (!info || !info->isComponent) ctx.Fail("unknown component type");
-    TemplatePlan::Component out{.info = info, .fields = {}};
-    for (auto& [key, v] : c.items()) {
-        if (key == "type") continue;
-        ctx.field = type + "." + key;
-        TemplatePlan::Field f{.info = nullptr, .enabled = true, .value = &v, .label = ctx.field};
-        if (key == "enabled")
-            FieldCodec<bool>::Read(v, f.enabled, ctx);
-        else if (!(f.info = info->FindField(key)))
-            ctx.Fail("unknown field");
-        out.fields.push_back(std::move(f));
-    }
-    ctx.field.clear();
-    return out;
-}
-
-void PlanInstance(const json& o, LoadContext& ctx, TemplatePlan::Node& n) {
-    using Step = TemplatePlan::Step;
-    n.instance = true;
-    n.templateName = o["template"].get<std::string>();
-    n.entryField = ctx.field;
-    for (auto& [key, v] : o.items()) {
-        ctx.field = key;
-        if (key == "template") continue;
-        if (key == "id") {
-            if (!v.is_string() || !ctx.ids.emplace(v.get<std::string>(), nullptr).second) ctx.Fail("bad id");
-            n.id = v.get<std::string>();
-            n.steps.push_back(Step::Id);
-        } else if (key == "name") {
-            FieldCodec<std::string>::Read(v, n.name, ctx);
-            n.steps.push_back(Step::Name);
-        } else if (key == "active") {
-            FieldCodec<bool>::Read(v, n.active, ctx);
-            n.setsActive = true;
-        } else if (key == "transform") {
-            PlanPose(v, n.pose, ctx);
-            n.steps.push_back(Step::Transform);
-        } else {
-            ctx.Fail("unknown key");
-        }
-    }
-    ctx.field.clear();
-}
-
-void PlanNode(const json& o, LoadContext& ctx, TemplatePlan::Node& n) {
-    using Step = TemplatePlan::Step;
-    if (!o.is_object()) ctx.Fail("an object must be a JSON object");
-    n.parentPath = ctx.objectPath;
-    if (o.contains("template")) {
-        if (!o["template"].is_string()) ctx.Fail("bad template name");
-        PlanInstance(o, ctx, n);
-        return;
-    }
-    n.name = o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : "Object";
-    n.path = n.parentPath.empty() ? n.name : n.parentPath + "/" + n.name;
-    ctx.objectPath = n.path;
-    if (o.contains("active")) {
-        ctx.field = "active";
-        FieldCodec<bool>::Read(o["active"], n.active, ctx);
-    }
-    for (auto& [key, v] : o.items()) {
-        ctx.field = key;
-        if (key == "name" || key == "active") {
-            if (key == "name" && !v.is_string()) ctx.Fail("expected a string");
-        } else if (key == "id") {
-            if (!v.is_string() || !ctx.ids.emplace(v.get<std::string>(), nullptr).second) ctx.Fail("bad id");
-            n.id = v.get<std::string>();
-            n.steps.push_back(Step::Id);
-        } else if (key == "layer") {
-            FieldCodec<int>::Read(v, n.layer, ctx);
-            if (n.layer < 0 || n.layer > 31) ctx.Fail("layer must be 0..31");
-            n.steps.push_back(Step::Layer);
-        } else if (key == "tag") {
-            FieldCodec<std::string>::Read(v, n.tag, ctx);
-            n.steps.push_back(Step::Tag);
-        } else if (key == "transform") {
-            PlanPose(v, n.pose, ctx);
-            n.steps.push_back(Step::Transform);
-        } else if (key == "components") {
-            if (!v.is_array()) ctx.Fail("expected an array of components");
-            for (auto& c : v) n.components.push_back(PlanComponent(c, ctx));
-            n.steps.push_back(Step::Components);
-        } else if (key == "children") {
-            if (!v.is_array()) ctx.Fail("expected an array of objects");
-            for (auto& child : v) PlanNode(child, ctx, n.children.emplace_back());
-            n.steps.push_back(Step::Children);
-        } else {
-            ctx.Fail("unknown key");
-        }
-        ctx.field.clear();
-    }
-    ctx.objectPath = n.parentPath;
-}
-
-// The template's plan for the registry as it is now; null when only the JSON builder can build it.
-const TemplatePlan* PlanOf(const Template& t) {
-    uint64_t generation = Registry::Get().generation();
-    if (t.planGeneration != generation) {
-        t.planGeneration = generation;
-        t.plan = nullptr;
-        try {
-            LoadContext scratch;
-            scratch.file = t.file;
-            auto plan = std::make_shared<TemplatePlan>();
-            PlanNode(t.root, scratch, plan->root);
-            t.plan = std::move(plan);
-        } catch (const LoadError&) {
-        }
-    }
-    return t.plan.get();
-}
-
-void ApplyPose(const std::vector<TemplatePlan::Pose>& pose, Transform& tr) {
-    using Kind = TemplatePlan::Pose::Kind;
-    for (const auto& p : pose) {
-        switch (p.kind) {
-            case Kind::Position: tr.SetLocalPosition(p.value); break;
-            case Kind::Euler: tr.SetLocalEulerAngles(p.value); break;
-            case Kind::Scale: tr.SetLocalScale(p.value); break;
-        }
-    }
-}
-
-void BuildPlannedComponent(const TemplatePlan::Component& c, SceneObject& obj, LoadContext& ctx) {
-    Component* comp = c.info->createComponent();
-    obj.Attach(comp, &c.info->name);  // the object is inactive while building, so no callbacks yet
-    for (const auto& f : c.fields) {
-        if (!f.info) {
-            comp->SetEnabled(f.enabled);
-            continue;
-        }
-        ctx.field = f.label;
-        f.info->read(comp, *f.value, ctx);
-    }
-    ctx.field.clear();
-}
-
-SceneObject* BuildPlanned(const TemplatePlan::Node& n, LoadContext& ctx, Transform* parent, bool* activeOut);
-
-// A template's tree, from its plan when it has one.
-SceneObject* BuildTemplateBody(const Template& t, LoadContext& ctx, Transform* parent, bool* activeOut) {
-    if (const TemplatePlan* plan = PlanOf(t)) return BuildPlanned(plan->root, ctx, parent, activeOut);
-    return BuildNode(t.root, ctx, parent, activeOut);
-}
-
-// As BuildTemplateInstance.
-SceneObject* BuildPlannedInstance(const TemplatePlan::Node& n, LoadContext& ctx, Transform* parent, bool* activeOut) {
-    using Step = TemplatePlan::Step;
-    std::shared_ptr<const Template> t;
-    try {
-        t = LoadTemplate(n.templateName);
-    } catch (const LoadError& e) {
-        ctx.objectPath = n.parentPath;
-        ctx.field = n.entryField;
-        ctx.Fail(std::string("template does not load: ") + e.what());
-    }
-    LoadContext inner;
-    inner.file = t->file;
-    inner.dryRun = ctx.dryRun;
-    bool active = true;
-    SceneObject* root = BuildTemplateBody(*t, inner, parent, &active);
-    for (auto& f : inner.fixups) f();
-    for (Step s : n.steps) {
-        switch (s) {
-            case Step::Id:
-                if (!ctx.ids.emplace(n.id, root).second) {
-                    ctx.objectPath = n.parentPath;
-                    ctx.field = "id";
-                    ctx.Fail("duplicate id");
-                }
-                break;
-            case Step::Name: root->name = n.name; break;
-            case Step::Transform: ApplyPose(n.pose, root->transform()); break;
-            default: break;
-        }
-    }
-    if (n.setsActive) active = n.active;
-    *activeOut = active;
-    return root;
-}
-
-// As BuildNode.
-SceneObject* BuildPlanned(const TemplatePlan::Node& n, LoadContext& ctx, Transform* parent, bool* activeOut) {
-    using Step = TemplatePlan::Step;
-    if (n.instance) return BuildPlannedInstance(n, ctx, parent, activeOut);
-    ctx.objectPath = n.path;
-    SceneObject* obj = SceneObject::Create(SceneObjectDef{.name = n.name, .parent = parent, .active = false});
-    for (Step s : n.steps) {
-        switch (s) {
-            case Step::Id:
-                if (!ctx.ids.emplace(n.id, obj).second) {
-                    ctx.field = "id";
-                    ctx.Fail("duplicate id \"" + n.id + "\"");
-                }
-                break;
-            case Step::Layer: obj->layer = n.layer; break;
-            case Step::Tag: obj->tag = n.tag; break;
-            case Step::Transform: ApplyPose(n.pose, obj->transform()); break;
-            case Step::Components:
-                for (const auto& c : n.components) BuildPlannedComponent(c, *obj, ctx);
-                break;
-            case Step::Children:
-                for (const auto& child : n.children) {
-                    bool childActive = true;
-                    SceneObject* built = BuildPlanned(child, ctx, &obj->transform(), &childActive);
-                    built->SetActive(childActive);  // parent still inactive: no callbacks yet
-                }
-                break;
-            case Step::Name: break;
-        }
-    }
-    ctx.objectPath = n.parentPath;
-    *activeOut = n.active;
-    return obj;
-}
-
 // Drops whatever a failed build left under parent (or among the active scene's roots) past `from`.
 // Those objects never ran a callback, so they go without a trace.
 void DropPartial(Transform* parent, size_t from) {
@@ -474,15 +188,13 @@ size_t ChildCount(Transform* parent) {
     return parent ? size_t(parent->childCount()) : Engine::Get().scenes().activeScene().roots().size();
 }
 
-// Builds one tree inactive (from the plan when given), resolves references, then activates it
-// (running Awake/OnEnable).
-SceneObject* BuildTree(const json& body, LoadContext& ctx, Transform* parent, const glm::vec3* pos, const glm::quat* rot,
-                       const TemplatePlan* plan = nullptr) {
+// Builds one tree inactive, resolves references, then activates it (running Awake/OnEnable).
+SceneObject* BuildTree(const json& body, LoadContext& ctx, Transform* parent, const glm::vec3* pos, const glm::quat* rot) {
     bool active = true;
     size_t before = ChildCount(parent);
     SceneObject* root = nullptr;
     try {
-        root = plan ? BuildPlanned(plan->root, ctx, parent, &active) : BuildNode(body, ctx, parent, &active);
+        root = BuildNode(body, ctx, parent, &active);
         ctx.objectPath.clear();
         ctx.field.clear();
         for (auto& f : ctx.fixups) f();
@@ -542,7 +254,7 @@ SceneObject* Instantiate(const TemplateRef& t, Transform* parent) {
     LoadContext ctx;
     ctx.file = t.tmpl->file;
     try {
-        return BuildTree(t.tmpl->root, ctx, parent, nullptr, nullptr, PlanOf(*t.tmpl));
+        return BuildTree(t.tmpl->root, ctx, parent, nullptr, nullptr);
     } catch (const LoadError& e) {
         Log::Error(e.what());
         return nullptr;
@@ -557,7 +269,7 @@ SceneObject* Instantiate(const TemplateRef& t, const glm::vec3& position, const 
     LoadContext ctx;
     ctx.file = t.tmpl->file;
     try {
-        return BuildTree(t.tmpl->root, ctx, parent, &position, &rotation, PlanOf(*t.tmpl));
+        return BuildTree(t.tmpl->root, ctx, parent, &position, &rotation);
     } catch (const LoadError& e) {
         Log::Error(e.what());
         return nullptr;

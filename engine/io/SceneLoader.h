@@ -4,7 +4,6 @@
 // An object: {"id", "name", "active", "layer", "transform": {"position", "rotation" (Euler degrees),
 // "scale"}, "children": [...], "components": [{"type": "Name", "enabled": bool, fields...}]}.
 // A scene file is {"objects": [...]}; a template file is one object.
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -17,7 +16,6 @@
 namespace engine {
 
 class Scene;
-struct TemplatePlan;
 
 // A parsed template file, built afresh by every Instantiate.
 class Template {
@@ -25,11 +23,6 @@ public:
     std::string name;
     std::string file;
     nlohmann::json root;
-
-    // Loader internal: the build steps with type and field look-ups done, made on first Instantiate
-    // for one registry generation (null with a generation set: not resolvable, build from root).
-    mutable std::shared_ptr<const TemplatePlan> plan;
-    mutable uint64_t planGeneration = 0;
 };
 
 // Loads (and caches) assets/templates/<name>.json (or assets/levels/<name>.json); throws LoadError

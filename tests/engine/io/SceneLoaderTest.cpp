@@ -53,12 +53,6 @@ namespace {
 class SceneLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterTypes();
-        Application::SetDataPath(dir.path());
-        ClearTemplateCache();
-        InstallSceneFiles();
-    }
-    static void RegisterTypes() {
         RegisterRecord<Stats>("Stats").Field("hp", &Stats::hp).Field("speed", &Stats::speed);
         RegisterComponent<Walker>("Walker")
             .Field("speed", &Walker::speed)
@@ -75,6 +69,9 @@ protected:
             .Field("buddy", &Walker::buddy)
             .Field("points", &Walker::points)
             .Field("spawn", &Walker::spawn);
+        Application::SetDataPath(dir.path());
+        ClearTemplateCache();
+        InstallSceneFiles();
     }
     void TearDown() override { ClearTemplateCache(); }
     std::string LoadError(const std::string& sceneJson) {
@@ -204,55 +201,6 @@ TEST_F(SceneLoaderTest, TemplatesThatReferToEachOtherLoad) {
     SceneObject* hen = Instantiate(egg->GetComponent<Walker>()->spawn);
     ASSERT_NE(hen, nullptr);
     EXPECT_EQ(hen->name, "Hen");
-}
-
-// Copies come from steps resolved once against the registry; re-registering the types replaces
-// what those steps pointed at, so the third copy checks they were resolved again.
-TEST_F(SceneLoaderTest, EveryCopyOfATemplateIsTheSameAcrossRegistryChanges) {
-    dir.Write("templates/Coin.json", R"({"name": "Coin", "layer": 2, "components": [{"type": "Walker", "speed": 9}]})");
-    dir.Write("templates/Purse.json", R"({"name": "Purse", "transform": {"position": [1, 2, 3]},
-      "components": [{"type": "Walker", "enabled": false, "stats": {"hp": 4}, "list": [5, 6], "target": {"ref": "gold"}}],
-      "children": [{"template": "Coin", "id": "gold", "name": "Gold", "active": false, "transform": {"scale": 3}},
-                   {"name": "Empty"}]})");
-    TemplateRef purse{LoadTemplate("Purse")};
-    for (int copy = 0; copy < 3; ++copy) {
-        if (copy == 2) RegisterTypes();
-        SceneObject* p = Instantiate(purse, {7, 0, 0}, glm::quat(1, 0, 0, 0));
-        ASSERT_NE(p, nullptr) << copy;
-        auto* w = p->GetComponent<Walker>();
-        EXPECT_FLOAT_EQ(p->transform().position().x, 7);
-        EXPECT_FALSE(w->enabled());
-        EXPECT_EQ(w->stats.hp, 4);
-        EXPECT_EQ(w->list, (std::vector<int>{5, 6}));
-        ASSERT_EQ(p->transform().childCount(), 2) << copy;
-        SceneObject& gold = p->transform().GetChild(0)->sceneObject();
-        EXPECT_EQ(gold.name, "Gold");
-        EXPECT_EQ(p->transform().GetChild(1)->sceneObject().name, "Empty");
-        EXPECT_EQ(w->target.get(), &gold);
-        EXPECT_FALSE(gold.activeSelf());
-        EXPECT_EQ(gold.layer, 2);
-        EXPECT_FLOAT_EQ(gold.transform().localScale().z, 3);
-        EXPECT_FLOAT_EQ(gold.GetComponent<Walker>()->speed, 9);
-    }
-}
-
-// A field that only fails when copied (its template went bad after the check) names the same
-// file, object and field as a build from the JSON would.
-TEST_F(SceneLoaderTest, ACopyThatFailsNamesWhereAndLeavesNothing) {
-    dir.Write("templates/Coin.json", R"({"name": "Coin"})");
-    dir.Write("templates/Bag.json", R"({"name": "Bag", "children": [{"name": "Inner",
-      "components": [{"type": "Walker", "spawn": {"template": "Coin"}}]}]})");
-    TemplateRef bag{LoadTemplate("Bag")};
-    ASSERT_NE(Instantiate(bag), nullptr);
-    size_t roots = engine.scenes().activeScene().roots().size();
-    ClearTemplateCache();
-    dir.Write("templates/Coin.json", "{");
-    LogCapture log;
-    EXPECT_EQ(Instantiate(bag), nullptr);
-    std::string where = dir.path() + "/templates/Bag.json: object 'Bag/Inner': field 'Walker.spawn': template does not load: ";
-    ASSERT_FALSE(log.lines().empty());
-    EXPECT_EQ(log.lines().back().text.rfind(where, 0), 0u) << log.lines().back().text;
-    EXPECT_EQ(engine.scenes().activeScene().roots().size(), roots);
 }
 
 TEST_F(SceneLoaderTest, PathLikeNamesAreRefused) {
