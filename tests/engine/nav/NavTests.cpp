@@ -172,6 +172,37 @@ TEST_F(NavTest, PathStateAsAMovementControllerReadsIt) {
     EXPECT_GT(glm::length(a->transform().position() - rest), 1);
 }
 
+// A steered leader asks for a new target every frame: one on its path's last polygon slides the
+// path's end there at once; one elsewhere (across the wall) needs a new search.
+TEST_F(NavTest, RetargetOnThePathsLastPolygonSlidesItsEnd) {
+    auto polyOf = [](const glm::vec3& p) {
+        NavMesh* m = Navigation::activeMesh();
+        const float extents[3] = {1, 2, 1};
+        dtPolyRef ref = 0;
+        float q[3];
+        m->query()->findNearestPoly(&p.x, extents, &m->filter(), &ref, q);
+        return ref;
+    };
+    const glm::vec3 first{-10, 0, -10}, near{-11, 0, -8}, across{-10, 0, 10};
+    ASSERT_EQ(polyOf(first), polyOf(near)) << "the fixture's two targets must share a polygon";
+    NavMeshAgent* a = Agent({-20, 0, -10});
+    Step();
+    ASSERT_TRUE(a->SetDestination(first));
+    Step(10);
+    ASSERT_FALSE(a->pathPending());
+
+    ASSERT_TRUE(a->SetDestination(near));
+    EXPECT_FALSE(a->pathPending());
+    EXPECT_LT(Flat(a->destination() - near), 1e-3f);
+    RunUntilRest(a);
+    EXPECT_LT(Flat(a->transform().position() - near), 0.25f);
+
+    ASSERT_TRUE(a->SetDestination(across));
+    EXPECT_TRUE(a->pathPending());
+    RunUntilRest(a);
+    EXPECT_LT(Flat(a->transform().position() - across), 0.25f);
+}
+
 TEST_F(NavTest, UnreachableTargetAndInactiveAgent) {
     NavMeshAgent* a = Agent({-20, 0, -10});
     Step();
