@@ -111,15 +111,17 @@ glm::quat Transform::rotation() const {
 }
 glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
-void Transform::SetPosition(const glm::vec3& p) {
-    SetLocalPosition(parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(p, 1)) : p);
+glm::vec3 Transform::LocalOfPosition(const glm::vec3& p) const {
+    return parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(p, 1)) : p;
 }
-void Transform::SetRotation(const glm::quat& q) {
-    SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+glm::quat Transform::LocalOfRotation(const glm::quat& q) const {
+    return parent_ ? glm::inverse(parent_->rotation()) * q : q;
 }
+void Transform::SetPosition(const glm::vec3& p) { SetLocalPosition(LocalOfPosition(p)); }
+void Transform::SetRotation(const glm::quat& q) { SetLocalRotation(LocalOfRotation(q)); }
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
-    localPosition_ = parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(p, 1)) : p;
-    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    localPosition_ = LocalOfPosition(p);
+    localRotation_ = glm::normalize(LocalOfRotation(q));
     Changed();
 }
 glm::vec3 Transform::eulerAngles() const { return ToEuler(rotation()); }

@@ -85,6 +85,9 @@ private:
     friend class Engine;
     void MarkDirty();
     void Changed();
+    // A world position or rotation expressed under the parent.
+    glm::vec3 LocalOfPosition(const glm::vec3& p) const;
+    glm::quat LocalOfRotation(const glm::quat& q) const;
 
     SceneObject& owner_;
     Transform* parent_ = nullptr;

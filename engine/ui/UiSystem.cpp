@@ -258,35 +258,47 @@ void PlacePlain(UiNode& n, const Rect* parent, uint64_t parentArea) {
     n.keyed = n.rect->PlacedIn(parent, *n.transform);
 }
 
-// The layout pass over one root canvas, depth first: parents before children, siblings in order.
-void LayoutTree(UiTree& tree) {
+// Visits the tree's active objects depth first, parents before children, siblings in order:
+// visit(node, parent node or null at the root). Where an object's children are not the ones the
+// tree recorded (sibling moves, new empty objects), each active child is handed to
+// lookedUp(child, node) for the slow walk and the tree is marked for rebuilding.
+template <class Visit, class LookedUp>
+void WalkActive(UiTree& tree, Visit&& visit, LookedUp&& lookedUp) {
     std::vector<UiNode>& nodes = tree.nodes;
     for (int k = 0; k < int(nodes.size());) {
         UiNode& n = nodes[size_t(k)];
-        bool root = k == 0;
+        const bool root = k == 0;
         if (!root && !n.object->activeSelf()) {
             k = n.end;
             continue;
         }
-        const UiNode* p = root ? nullptr : &nodes[size_t(n.parent)];
-        const Rect* parent = p && p->hasArea ? &p->area : nullptr;
-        if (n.rect && !root && !LiveOrNull(n.fitter) && !LiveOrNull(n.layout)) {
-            PlacePlain(n, parent, parent ? p->areaStamp : 0);
-        } else {
-            n.keyed = false;
-            bool has = LayoutObject(n.rect, n.fitter, n.layout, *n.transform, parent, root, n.size);
-            NoteArea(n, has, has ? n.rect->RectOfSize(n.size) : Rect{});
-        }
+        visit(n, root ? nullptr : &nodes[size_t(n.parent)]);
         if (ChildrenMatch(tree, k)) {
             ++k;
             continue;
         }
         tree.stale = true;
         for (int i = 0; i < n.transform->childCount(); ++i)
-            if (Transform* c = n.transform->GetChild(i); c->sceneObject().activeSelf())
-                LayoutLookedUp(*c, n.hasArea ? &n.area : nullptr);
+            if (Transform* c = n.transform->GetChild(i); c->sceneObject().activeSelf()) lookedUp(*c, n);
         k = n.end;
     }
+}
+
+// The layout pass over one root canvas.
+void LayoutTree(UiTree& tree) {
+    WalkActive(
+        tree,
+        [](UiNode& n, const UiNode* p) {
+            const Rect* parent = p && p->hasArea ? &p->area : nullptr;
+            if (n.rect && p && !LiveOrNull(n.fitter) && !LiveOrNull(n.layout)) {
+                PlacePlain(n, parent, parent ? p->areaStamp : 0);
+            } else {
+                n.keyed = false;
+                bool has = LayoutObject(n.rect, n.fitter, n.layout, *n.transform, parent, !p, n.size);
+                NoteArea(n, has, has ? n.rect->RectOfSize(n.size) : Rect{});
+            }
+        },
+        [](Transform& child, const UiNode& n) { LayoutLookedUp(child, n.hasArea ? &n.area : nullptr); });
 }
 
 bool ScreenBox(RectTransform& rt, glm::vec4& box) {
@@ -355,26 +367,13 @@ struct Walker {
     }
 
     void Walk() {
-        std::vector<UiNode>& nodes = tree.nodes;
-            for (int k = 0; k < int(nodes.size());) {
-            UiNode& n = nodes[size_t(k)];
-            bool root = k == 0;
-            if (!root && !n.object->activeSelf()) {
-                k = n.end;
-                continue;
-            }
-            UiInherited in = root ? UiInherited{nullptr, 1, true} : nodes[size_t(n.parent)].inherited;
-            n.inherited = Own(n.group, n.mask, n.rect, in, n.clip);
-            Graphics(tree.graphics.data() + n.firstGraphic, n.graphicCount, n.inherited, tree.sized ? &n : nullptr);
-            if (ChildrenMatch(tree, k)) {
-                ++k;
-                continue;
-            }
-            tree.stale = true;
-            for (int i = 0; i < n.transform->childCount(); ++i)
-                if (Transform* c = n.transform->GetChild(i); c->sceneObject().activeSelf()) LookedUp(*c, n.inherited);
-            k = n.end;
-        }
+        WalkActive(
+            tree,
+            [this](UiNode& n, const UiNode* p) {
+                n.inherited = Own(n.group, n.mask, n.rect, p ? p->inherited : UiInherited{nullptr, 1, true}, n.clip);
+                Graphics(tree.graphics.data() + n.firstGraphic, n.graphicCount, n.inherited, tree.sized ? &n : nullptr);
+            },
+            [this](Transform& child, const UiNode& n) { LookedUp(child, n.inherited); });
     }
 };
 

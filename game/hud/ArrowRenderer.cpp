@@ -137,16 +137,25 @@ uint64_t ArrowRenderer::TrackView(ViewTracker& tracker, const Projection& view) 
     return tracker.id;
 }
 
-void ArrowRenderer::PlaceMarker(engine::Image& marker, Pose& pose, const glm::vec3& target, const glm::vec3& me,
-                                glm::vec2 from, glm::vec2 inner, const Projection& view, uint64_t viewId) {
+ArrowRenderer::Pass ArrowRenderer::BeginPass(ViewTracker& tracker, glm::vec2 inner) {
+    Pass p;
+    p.view = TakeProjection();
+    p.viewId = TrackView(tracker, p.view);
+    p.me = transform().position();
+    p.from = p.view.Convert(p.me);
+    p.inner = inner;
+    return p;
+}
+
+void ArrowRenderer::PlaceMarker(engine::Image& marker, Pose& pose, const glm::vec3& target, const Pass& pass) {
     // The same inputs to the bit give the same placement; the writes below still run, so a marker
     // moved by anyone else is put back.
-    if (pose.view != viewId || !SameBits(pose.target, target) || !SameBits(pose.me, me)) {
-        glm::vec2 t = view.Convert(MovedInFrontOfCamera(target, me, view.cameraZ));
-        pose.placement = Place(from, t, inner.x, inner.y);
-        pose.view = viewId;
+    if (pose.view != pass.viewId || !SameBits(pose.target, target) || !SameBits(pose.me, pass.me)) {
+        glm::vec2 t = pass.view.Convert(MovedInFrontOfCamera(target, pass.me, pass.view.cameraZ));
+        pose.placement = Place(pass.from, t, pass.inner.x, pass.inner.y);
+        pose.view = pass.viewId;
         pose.target = target;
-        pose.me = me;
+        pose.me = pass.me;
     }
     const Placement& p = pose.placement;
     engine::Transform& tr = marker.transform();
@@ -209,10 +218,7 @@ engine::Routine ArrowRenderer::ShowArrowsToLeaders() {
         }
         co_await engine::WaitForEndOfFrame();
         if (!camera || !canvas) continue;
-        const Projection view = TakeProjection();
-        const uint64_t viewId = TrackView(tracker, view);
-        const glm::vec3 me = transform().position();
-        glm::vec2 from = view.Convert(me);
+        const Pass pass = BeginPass(tracker, inner);
         for (auto& e : leadersByAllegiance) {
             auto* arrow = arrowsByAllegiance.Find(e.side.get());
             if (!arrow || !*arrow) continue;
@@ -225,7 +231,7 @@ engine::Routine ArrowRenderer::ShowArrowsToLeaders() {
                 arrowPoses_.Set(e.side, {});
                 pose = arrowPoses_.Find(e.side.get());
             }
-            PlaceMarker(**arrow, *pose, e.value->transform().position(), me, from, inner, view, viewId);
+            PlaceMarker(**arrow, *pose, e.value->transform().position(), pass);
         }
     }
 }
@@ -241,10 +247,7 @@ engine::Routine ArrowRenderer::ShowDotsForRegular() {
         }
         co_await engine::WaitForEndOfFrame();
         if (!camera || !canvas) continue;
-        const Projection view = TakeProjection();
-        const uint64_t viewId = TrackView(tracker, view);
-        const glm::vec3 me = transform().position();
-        glm::vec2 from = view.Convert(me);
+        const Pass pass = BeginPass(tracker, inner);
         // A stickman removed without notice takes its dot with it.
         std::erase_if(dotsByStickman, [](const Dot& d) {
             if (d.stickman && d.image) return false;
@@ -253,7 +256,7 @@ engine::Routine ArrowRenderer::ShowDotsForRegular() {
         });
         for (auto& d : dotsByStickman) {
             if (engine::Renderer* body = d.stickman->renderer.get()) d.image->color = body->drawMaterial().color;
-            PlaceMarker(*d.image, d.pose, d.stickman->transform().position(), me, from, inner, view, viewId);
+            PlaceMarker(*d.image, d.pose, d.stickman->transform().position(), pass);
         }
     }
 }

@@ -107,10 +107,18 @@ private:
         uint64_t id = 0;
     };
     uint64_t TrackView(ViewTracker& tracker, const Projection& view);
-    // Places (or hides) one marker for a world target seen from me (at from on the canvas) in the
-    // view numbered viewId.
-    void PlaceMarker(engine::Image& marker, Pose& pose, const glm::vec3& target, const glm::vec3& me, glm::vec2 from,
-                     glm::vec2 inner, const Projection& view, uint64_t viewId);
+    // What one routine's pass places its markers from: the view (numbered by its tracker), the
+    // player's leader in the world and on the canvas, and the inner size.
+    struct Pass {
+        Projection view;
+        uint64_t viewId = 0;
+        glm::vec3 me{0};
+        glm::vec2 from{0};
+        glm::vec2 inner{0};
+    };
+    Pass BeginPass(ViewTracker& tracker, glm::vec2 inner);
+    // Places (or hides) one marker for a world target in the pass.
+    void PlaceMarker(engine::Image& marker, Pose& pose, const glm::vec3& target, const Pass& pass);
     static glm::vec3 MovedInFrontOfCamera(const glm::vec3& worldVector, const glm::vec3& myPosition, float cameraZ);
     engine::Image* MakeMarker(const engine::TemplateRef& t);
     static void SetShown(engine::Image& marker, bool on);
