@@ -11,7 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/io/Application.h"
-#include "engine/io/PlayerPrefs.h"
+#include "engine/io/Prefs.h"
 #include "engine/io/SceneLoader.h"
 #include "game/core/GlobalCallbacks.h"
 #include "game/match/Level.h"
@@ -34,8 +34,8 @@ void BM_WholeMatch(benchmark::State& state) {
     std::filesystem::remove_all(dir);
     engine::Application::SetDataPath(VORREL_ASSETS_DIR);
     engine::Application::SetPersistentDataPath(dir);
-    engine::PlayerPrefs::Reload();
-    engine::PlayerPrefs::SetInt("tos", 1);
+    engine::Prefs::Reload();
+    engine::Prefs::SetInt("tos", 1);
     CutTo60 cut;
     GlobalCallbacks::LevelLoadedDlg.Register({&cut, &CutTo60::OnLevelLoaded});
     double gameSeconds = 0, frames = 0;

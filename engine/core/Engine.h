@@ -136,7 +136,7 @@ void Engine::Call(Component& c, const char* what, F&& f) {
     --c.busy_;
 }
 
-// Shortcuts in the style of the reference engine.
+// Free-function shortcuts for the current engine's scene queries.
 template <class T>
 T* FindObjectOfType() {
     return Engine::Get().FindObjectOfType<T>();

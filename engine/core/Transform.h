@@ -26,7 +26,7 @@ public:
     void SetLocalPosition(const glm::vec3& p);
     void SetLocalRotation(const glm::quat& q);
     void SetLocalScale(const glm::vec3& s);
-    // Euler angles in degrees, applied z, x, y (as the reference engine does).
+    // Euler angles in degrees, applied z, then x, then y (roll, pitch, yaw), the order scene files use.
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
 

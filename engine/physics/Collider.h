@@ -11,8 +11,8 @@ namespace engine {
 struct Aabb {
     glm::vec3 min{0};
     glm::vec3 max{0};
-    // Non-short-circuit on purpose: grid queries run this on many near misses, and six compares
-    // beat the mispredicted branches of an && chain.
+    // Non-short-circuit on purpose: the sweep-and-prune pass runs this on many near misses, and six
+    // compares beat the mispredicted branches of an && chain.
     bool Overlaps(const Aabb& o) const {
         return (min.x <= o.max.x) & (max.x >= o.min.x) & (min.y <= o.max.y) & (max.y >= o.min.y) & (min.z <= o.max.z) &
                (max.z >= o.min.z);

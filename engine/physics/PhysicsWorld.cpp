@@ -299,8 +299,8 @@ void PhysicsWorld::FindPairs() {
 }
 
 void PhysicsWorld::Deliver(Collider& self, Collider& other) {
-    // Every component of the object hears it (as in the reference engine, enabled or not); the
-    // list is copied because handlers may add or remove components.
+    // Every component of the object hears it, enabled or not (a trigger is a fact about the object,
+    // not about one script); the list is copied because handlers may add or remove components.
     targets_.clear();
     for (Component* c : self.sceneObject().components()) targets_.emplace_back(c);
     Ref<Collider> otherRef(&other);

@@ -82,7 +82,7 @@ glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
     glm::vec4 eye = CachedView() * glm::vec4(world, 1);
     glm::vec4 clip = CachedProjection() * eye;
     float w = clip.w != 0 ? clip.w : 1e-20f;
-    // A point behind the camera projects mirrored, as in the reference engine; z tells it apart.
+    // A point behind the camera projects mirrored; callers tell it apart by a negative z.
     return {clip.x / w * 0.5f + 0.5f, clip.y / w * 0.5f + 0.5f, -eye.z};
 }
 

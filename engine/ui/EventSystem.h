@@ -5,7 +5,7 @@
 // components through the handler interfaces below. A component opts in by also deriving from the
 // interface, e.g. `class Knob : public Component, public IDragHandler`.
 //
-// As in the reference engine: a notification goes to every live handler on the first object,
+// A notification goes to every live handler on the first object,
 // from the hit graphic's object up through its ancestors, that has one. Down goes to the object
 // under the pointer; Up, Click, BeginDrag, Drag and EndDrag go to the objects found at the press
 // (Click only when the release is over the same click handler and no drag took over the press).

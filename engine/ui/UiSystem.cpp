@@ -209,7 +209,7 @@ bool LayoutObject(RectTransform* rt, ContentSizeFitter* fitter, VerticalLayoutGr
     return true;
 }
 
-// The old-style walk, for children the tree does not describe: looks everything up.
+// For children the cached tree does not describe: looks every component up on the object.
 void LayoutLookedUp(Transform& t, const Rect* parent) {
     RectTransform* rt = t.sceneObject().GetComponent<RectTransform>();
     glm::vec2 size;
@@ -354,7 +354,7 @@ struct Walker {
         }
     }
 
-    // The old-style walk, for children the tree does not describe.
+    // For children the cached tree does not describe: looks every component up.
     void LookedUp(Transform& t, UiInherited in) {
         UiNode n;
         std::vector<UiTree::Drawn> graphics;

@@ -2,10 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/io/Application.h"
-#include "engine/io/PlayerPrefs.h"
+#include "engine/io/Prefs.h"
 #include "game/core/TimeUtils.h"
 
-bool DravikLogo::requireTos() { return engine::PlayerPrefs::GetInt("tos", 0) == 0; }
+bool DravikLogo::requireTos() { return engine::Prefs::GetInt("tos", 0) == 0; }
 
 void DravikLogo::Start() {
     engine::Application::targetFrameRate = 60;

@@ -2,10 +2,10 @@
 
 #include "engine/core/Log.h"
 
-void SocialSdk::Init(std::function<void()> onInitComplete, std::function<void(bool)> onHideUnity) {
+void SocialSdk::Init(std::function<void()> onInitComplete, std::function<void(bool)> onHideKelvane) {
     engine::Log::Info("social sdk: initialised");
     initialized_ = true;
-    onHide_ = std::move(onHideUnity);
+    onHide_ = std::move(onHideKelvane);
     if (onInitComplete) onInitComplete();
 }
 

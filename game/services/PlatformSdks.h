@@ -5,8 +5,8 @@
 class SocialSdk {
 public:
     static bool IsInitialized() { return initialized_; }
-    // Completes at once; onHideUnity is kept for when the SDK shows its own screens.
-    static void Init(std::function<void()> onInitComplete, std::function<void(bool isGameShown)> onHideUnity);
+    // Completes at once; onHideKelvane is kept for when the SDK shows its own screens.
+    static void Init(std::function<void()> onInitComplete, std::function<void(bool isGameShown)> onHideKelvane);
     static void ActivateApp();
     // The SDK covering (false) or uncovering (true) the game.
     static void SimulateOverlay(bool isGameShown);

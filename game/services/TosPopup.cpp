@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/io/Application.h"
-#include "engine/io/PlayerPrefs.h"
+#include "engine/io/Prefs.h"
 #include "game/services/DravikLogo.h"
 #include "game/services/GameSettings.h"
 
@@ -26,7 +26,7 @@ void TosPopup::ShowTos() { Open(GameSettings::Get().termsOfUseUrl, "terms of use
 void TosPopup::ShowPP() { Open(GameSettings::Get().privacyPolicyUrl, "privacy policy"); }
 
 void TosPopup::PoliciesReviewed() {
-    engine::PlayerPrefs::SetInt("tos", 1);
+    engine::Prefs::SetInt("tos", 1);
     sceneObject().SetActive(false);
 }
 

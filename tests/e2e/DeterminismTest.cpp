@@ -10,7 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/io/Application.h"
-#include "engine/io/PlayerPrefs.h"
+#include "engine/io/Prefs.h"
 #include "engine/io/SceneLoader.h"
 #include "game/units/SnakeRegular.h"
 #include "game/units/SnakeLeader.h"
@@ -38,7 +38,7 @@ struct Outcome {
 Outcome Play(uint64_t seed, int level, int frames) {
     TestDir dir;
     engine::Application::SetDataPath(VORREL_SOURCE_DIR "/assets");
-    engine::PlayerPrefs::Reload();
+    engine::Prefs::Reload();
     engine::Input::Reset();
     engine::ClearTemplateCache();
     Options options;
@@ -47,7 +47,7 @@ Outcome Play(uint64_t seed, int level, int frames) {
     options.scene = "Scene_Vorrel";
     options.level = level;
     engine::Application::SetPersistentDataPath(dir.path());
-    engine::PlayerPrefs::SetInt("tos", 1);
+    engine::Prefs::SetInt("tos", 1);
 
     engine::Engine eng;
     EXPECT_TRUE(BootGame(eng, options, seed));
@@ -69,7 +69,7 @@ Outcome Play(uint64_t seed, int level, int frames) {
         if (s->currentState == SnakeRegular::State::InSnake) ++out.linked;
     }
     out.hash = hash.h;
-    engine::PlayerPrefs::Reload();
+    engine::Prefs::Reload();
     return out;
 }
 
@@ -93,7 +93,7 @@ TEST(Matches, FreshInstallPlaysThroughConsentAndSavesOneLevelPerWin) {
     TestDir dir;
     engine::Application::SetDataPath(VORREL_SOURCE_DIR "/assets");
     engine::Application::SetPersistentDataPath(dir.path());
-    engine::PlayerPrefs::Reload();
+    engine::Prefs::Reload();
     engine::Input::Reset();
     WinCounter counter;
     GlobalCallbacks::LevelFinishedDlg.Register({&counter, &WinCounter::OnFinished});
@@ -111,7 +111,7 @@ TEST(Matches, FreshInstallPlaysThroughConsentAndSavesOneLevelPerWin) {
     GlobalCallbacks::LevelFinishedDlg.Unregister({&counter, &WinCounter::OnFinished});
     EXPECT_EQ(MatchReport::reported(), 3);
     EXPECT_EQ(counter.wins + counter.losses, 3);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("tos"), 1);
+    EXPECT_EQ(engine::Prefs::GetInt("tos"), 1);
     std::string text;
     ASSERT_TRUE(engine::ReadFile(dir.path() + "/ldata.dat", text));
     SaveObject save = SaveObject::FromJson(text);
@@ -119,7 +119,7 @@ TEST(Matches, FreshInstallPlaysThroughConsentAndSavesOneLevelPerWin) {
     EXPECT_EQ(save.testCounter, 1);
     ASSERT_TRUE(save.lbData) << "the leaderboard was opened after each match";
     EXPECT_EQ(save.lbData->players.size(), 19u);
-    engine::PlayerPrefs::Reload();
+    engine::Prefs::Reload();
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "TestDir.h"
 #include "engine/core/Log.h"
 #include "engine/io/Application.h"
-#include "engine/io/PlayerPrefs.h"
+#include "engine/io/Prefs.h"
 
 using namespace engine;
 
@@ -15,36 +15,36 @@ class PrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Application::SetPersistentDataPath(dir.path());
-        PlayerPrefs::Reload();
+        Prefs::Reload();
     }
-    void TearDown() override { PlayerPrefs::Reload(); }
+    void TearDown() override { Prefs::Reload(); }
     TestDir dir;
 };
 
 TEST_F(PrefsTest, ValuesSurviveARestart) {
-    EXPECT_EQ(PlayerPrefs::GetInt("tos", 7), 7);
-    PlayerPrefs::SetInt("tos", 1);
-    PlayerPrefs::SetString("name", "Ana");
-    PlayerPrefs::Reload();  // as a new app run would
-    EXPECT_EQ(PlayerPrefs::GetInt("tos"), 1);
-    EXPECT_EQ(PlayerPrefs::GetString("name"), "Ana");
-    EXPECT_EQ(PlayerPrefs::GetInt("name", -1), -1);  // wrong kind reads as the default
-    PlayerPrefs::DeleteKey("tos");
-    EXPECT_FALSE(PlayerPrefs::HasKey("tos"));
+    EXPECT_EQ(Prefs::GetInt("tos", 7), 7);
+    Prefs::SetInt("tos", 1);
+    Prefs::SetString("name", "Ana");
+    Prefs::Reload();  // as a new app run would
+    EXPECT_EQ(Prefs::GetInt("tos"), 1);
+    EXPECT_EQ(Prefs::GetString("name"), "Ana");
+    EXPECT_EQ(Prefs::GetInt("name", -1), -1);  // wrong kind reads as the default
+    Prefs::DeleteKey("tos");
+    EXPECT_FALSE(Prefs::HasKey("tos"));
 }
 
 TEST_F(PrefsTest, UnreadableFileIsKeptAsideAndPlayGoesOn) {
     dir.Write("prefs.json", "{not json");
     LogCapture log;
-    EXPECT_EQ(PlayerPrefs::GetInt("tos"), 0);
+    EXPECT_EQ(Prefs::GetInt("tos"), 0);
     EXPECT_TRUE(log.Has(LogLevel::Warning, "could not be read"));
     int kept = 0;
     for (auto& e : std::filesystem::directory_iterator(dir.path()))
         if (e.path().filename().string().rfind("prefs.json.bad-", 0) == 0) ++kept;
     EXPECT_EQ(kept, 1);
-    PlayerPrefs::SetInt("tos", 1);
-    PlayerPrefs::Reload();
-    EXPECT_EQ(PlayerPrefs::GetInt("tos"), 1);
+    Prefs::SetInt("tos", 1);
+    Prefs::Reload();
+    EXPECT_EQ(Prefs::GetInt("tos"), 1);
 }
 
 TEST(WriteFileAtomic, ReplacesWholeFileAndReportsFailures) {

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/io/Application.h"
-#include "engine/io/PlayerPrefs.h"
+#include "engine/io/Prefs.h"
 #include "engine/ui/Graphic.h"
 #include "game/GameTypes.h"
 #include "game/core/GlobalCallbacks.h"
@@ -23,13 +23,13 @@ class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Application::SetPersistentDataPath(dir.path());
-        PlayerPrefs::Reload();
+        Prefs::Reload();
         SocialSdk::Reset();
         AnalyticsSdk::Reset();
     }
     void TearDown() override {
         GlobalCallbacks::UnregisterAll();
-        PlayerPrefs::Reload();
+        Prefs::Reload();
     }
     // One app run: the start-up object's first frame, then a quit (which writes the save).
     int AppRun() {
@@ -73,7 +73,7 @@ TEST_F(StartupTest, ConsentIsAskedUntilAcceptedAcrossRestarts) {
         panel->PoliciesReviewed();
         EXPECT_FALSE(panel->sceneObject().activeSelf());
     }
-    PlayerPrefs::Reload();  // a new app run
+    Prefs::Reload();  // a new app run
     EXPECT_FALSE(DravikLogo::requireTos());
     Engine engine;
     auto* again = SceneObject::Create("Consent")->AddComponent<TosPopup>();
@@ -107,7 +107,7 @@ TEST_F(StartupTest, LogoSchedule) {
         int graphics;
         float seconds;
     } cases[] = {{0, 1.0f}, {1, 1.9f}, {3, 3.7f}};
-    PlayerPrefs::SetInt("tos", 1);
+    Prefs::SetInt("tos", 1);
     for (auto& c : cases) {
         Engine engine;
         std::string requested;

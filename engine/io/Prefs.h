@@ -4,7 +4,7 @@
 namespace engine {
 
 // Small persistent settings in <data-dir>/prefs.json, written through on every change.
-class PlayerPrefs {
+class Prefs {
 public:
     static int GetInt(const std::string& key, int defaultValue = 0);
     static void SetInt(const std::string& key, int value);

@@ -1,4 +1,4 @@
-#include "engine/io/PlayerPrefs.h"
+#include "engine/io/Prefs.h"
 
 #include <chrono>
 #include <cstdio>
@@ -19,7 +19,7 @@ std::optional<nlohmann::ordered_json>& Loaded() {
 
 std::string Path() { return Application::persistentDataPath() + "/prefs.json"; }
 
-nlohmann::ordered_json& Prefs() {
+nlohmann::ordered_json& Values() {
     auto& j = Loaded();
     if (j) return *j;
     j = nlohmann::ordered_json::object();
@@ -41,45 +41,45 @@ nlohmann::ordered_json& Prefs() {
 
 }  // namespace
 
-int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
-    auto& p = Prefs();
+int Prefs::GetInt(const std::string& key, int defaultValue) {
+    auto& p = Values();
     auto it = p.find(key);
     return it != p.end() && it->is_number_integer() ? it->get<int>() : defaultValue;
 }
 
-void PlayerPrefs::SetInt(const std::string& key, int value) {
-    Prefs()[key] = value;
+void Prefs::SetInt(const std::string& key, int value) {
+    Values()[key] = value;
     Save();
 }
 
-std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
-    auto& p = Prefs();
+std::string Prefs::GetString(const std::string& key, const std::string& defaultValue) {
+    auto& p = Values();
     auto it = p.find(key);
     return it != p.end() && it->is_string() ? it->get<std::string>() : defaultValue;
 }
 
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
-    Prefs()[key] = value;
+void Prefs::SetString(const std::string& key, const std::string& value) {
+    Values()[key] = value;
     Save();
 }
 
-bool PlayerPrefs::HasKey(const std::string& key) { return Prefs().contains(key); }
+bool Prefs::HasKey(const std::string& key) { return Values().contains(key); }
 
-void PlayerPrefs::DeleteKey(const std::string& key) {
-    Prefs().erase(key);
+void Prefs::DeleteKey(const std::string& key) {
+    Values().erase(key);
     Save();
 }
 
-void PlayerPrefs::DeleteAll() {
-    Prefs() = nlohmann::ordered_json::object();
+void Prefs::DeleteAll() {
+    Values() = nlohmann::ordered_json::object();
     Save();
 }
 
-void PlayerPrefs::Save() {
+void Prefs::Save() {
     std::string reason;
-    if (!WriteFileAtomic(Path(), Prefs().dump(), &reason)) Log::Error("cannot write " + Path() + ": " + reason);
+    if (!WriteFileAtomic(Path(), Values().dump(), &reason)) Log::Error("cannot write " + Path() + ": " + reason);
 }
 
-void PlayerPrefs::Reload() { Loaded().reset(); }
+void Prefs::Reload() { Loaded().reset(); }
 
 }  // namespace engine
