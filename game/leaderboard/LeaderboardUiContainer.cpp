@@ -25,7 +25,7 @@ std::string WithoutQuotes(std::string s) {
 
 void LeaderboardUiContainer::UpdatePlayerEntry(const std::string& avatar, const std::string& name, int64_t score) {
     if (!playerEntry) {
-        playerEntry.emplace();
+        playerEntry = PlayerEntry{};  // not emplace(): clang sees the nested type as incomplete there
         playerEntry->isPlayer = true;
     }
     playerEntry->avatar = avatar;
