@@ -16,6 +16,7 @@
 #include "engine/io/Application.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SdlInput.h"
+#include "engine/platform/SdlRumble.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/gl/GlRenderer.h"
 
@@ -134,6 +135,7 @@ int RunWindow(Engine& engine, const PlatformOptions& o) {
     }
     RenderSystem::SetBackend(std::move(gl));
     Log::Info(std::string("window: ") + (w.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context");
+    SdlRumble rumble;  // before SDL_Quit in ~Window
     bool capture = !o.screenshotPath.empty();
     // A capture must not wait on the display's refresh.
     SDL_GL_SetSwapInterval(capture ? 0 : 1);
@@ -149,6 +151,7 @@ int RunWindow(Engine& engine, const PlatformOptions& o) {
         bool quit = false;
         while (paused ? SDL_WaitEventTimeout(&ev, 100) : SDL_PollEvent(&ev)) {
             if (ev.type == SDL_QUIT) quit = true;
+            rumble.Handle(ev);
             if (ev.type == SDL_WINDOWEVENT) {
                 Uint8 e = ev.window.event;
                 bool lose = e == SDL_WINDOWEVENT_MINIMIZED || e == SDL_WINDOWEVENT_FOCUS_LOST;
