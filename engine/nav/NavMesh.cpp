@@ -48,12 +48,50 @@ struct WalkableFlags : dtTileCacheMeshProcess {
     }
 };
 
+// The ground plan of a solid box (its convex outline, y ignored) and its height range. Recast sees
+// only a box's faces: the floor under a box taller than an agent keeps its headroom, so every cell
+// inside the plan is cleared explicitly.
+struct Solid {
+    std::vector<float> outline;  // (x, y, z) per corner
+    float yMin = 0, yMax = 0;
+};
+
 struct Geometry {
     std::vector<float> verts;
     std::vector<int> tris;
     std::vector<unsigned char> areas;
+    std::vector<Solid> solids;
     float bmin[3], bmax[3];
 };
+
+// Convex hull of the box's eight corners seen from above (monotone chain).
+Solid SolidOf(const NavBox& box) {
+    glm::vec3 h = glm::abs(box.size) * 0.5f;
+    std::vector<glm::vec3> c;
+    Solid s{{}, 1e30f, -1e30f};
+    for (int i = 0; i < 8; ++i) {
+        glm::vec3 p = box.center + box.rotation * glm::vec3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
+        s.yMin = std::min(s.yMin, p.y);
+        s.yMax = std::max(s.yMax, p.y);
+        c.push_back(p);
+    }
+    std::sort(c.begin(), c.end(), [](const glm::vec3& a, const glm::vec3& b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
+    auto cross = [](const glm::vec3& o, const glm::vec3& a, const glm::vec3& b) {
+        return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x);
+    };
+    std::vector<glm::vec3> hull(16);
+    size_t k = 0;
+    for (size_t i = 0; i < c.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], c[i]) <= 0) --k;
+        hull[k++] = c[i];
+    }
+    for (size_t i = c.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], c[i]) <= 0) --k;
+        hull[k++] = c[i];
+    }
+    for (size_t i = 0; i + 1 < k; ++i) s.outline.insert(s.outline.end(), {hull[i].x, 0.0f, hull[i].z});
+    return s;
+}
 
 // Recast's voxel passes are most of a level load. The same boxes with the same settings give the
 // same tile layers, so a level built again in this process (a retry, the next match) reuses the
@@ -110,6 +148,76 @@ void AddBox(Geometry& g, const NavBox& box, bool walkable, float slope) {
                                 g.areas.data() + firstTri);
 }
 
+// Walkable polygons grouped into pieces joined by links: piece index per polygon (-1 when not
+// walkable), polygons numbered tile by tile. Returns the area of each piece.
+std::vector<float> LabelPieces(const dtNavMesh& nav, std::vector<int>& pieceOf, std::vector<int>& firstOfTile) {
+    firstOfTile.assign(size_t(nav.getMaxTiles()), 0);
+    int total = 0;
+    for (int i = 0; i < nav.getMaxTiles(); ++i) {
+        firstOfTile[size_t(i)] = total;
+        if (const dtMeshTile* t = nav.getTile(i); t->header) total += t->header->polyCount;
+    }
+    pieceOf.assign(size_t(total), -1);
+    std::vector<float> areas;
+    std::vector<dtPolyRef> open;
+    for (int i = 0; i < nav.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = nav.getTile(i);
+        if (!tile->header) continue;
+        for (int j = 0; j < tile->header->polyCount; ++j) {
+            const dtPoly& seed = tile->polys[j];
+            if (pieceOf[size_t(firstOfTile[size_t(i)] + j)] >= 0 || !(seed.flags & kWalkFlag) ||
+                seed.getType() != DT_POLYTYPE_GROUND)
+                continue;
+            const int piece = int(areas.size());
+            areas.push_back(0);
+            pieceOf[size_t(firstOfTile[size_t(i)] + j)] = piece;
+            open.assign(1, nav.getPolyRefBase(tile) | dtPolyRef(j));
+            while (!open.empty()) {
+                const dtMeshTile* t = nullptr;
+                const dtPoly* poly = nullptr;
+                nav.getTileAndPolyByRefUnsafe(open.back(), &t, &poly);
+                open.pop_back();
+                for (int k = 2; k < poly->vertCount; ++k)
+                    areas[size_t(piece)] += std::fabs(dtTriArea2D(&t->verts[poly->verts[0] * 3], &t->verts[poly->verts[k - 1] * 3],
+                                                                  &t->verts[poly->verts[k] * 3]));
+                for (unsigned l = poly->firstLink; l != DT_NULL_LINK; l = t->links[l].next) {
+                    const dtPolyRef ref = t->links[l].ref;
+                    const dtMeshTile* nt = nullptr;
+                    const dtPoly* np = nullptr;
+                    if (!ref || dtStatusFailed(nav.getTileAndPolyByRef(ref, &nt, &np))) continue;
+                    int& label = pieceOf[size_t(firstOfTile[size_t(nt - nav.getTile(0))] + int(np - nt->polys))];
+                    if (label >= 0 || !(np->flags & kWalkFlag)) continue;
+                    label = piece;
+                    open.push_back(ref);
+                }
+            }
+        }
+    }
+    return areas;
+}
+
+// Ground no agent can reach from the main floor (a pocket walled in by obstacles) is switched off,
+// so no target or spawn point snaps onto it. Returns the number of polygons switched off.
+int KeepLargestPiece(dtNavMesh& nav) {
+    std::vector<int> pieceOf, first;
+    std::vector<float> areas = LabelPieces(nav, pieceOf, first);
+    if (areas.size() < 2) return 0;
+    const int keep = int(std::max_element(areas.begin(), areas.end()) - areas.begin());
+    int pruned = 0;
+    const dtNavMesh& read = nav;
+    for (int i = 0; i < read.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = read.getTile(i);
+        if (!tile->header) continue;
+        for (int j = 0; j < tile->header->polyCount; ++j) {
+            const int label = pieceOf[size_t(first[size_t(i)] + j)];
+            if (label < 0 || label == keep) continue;
+            nav.setPolyFlags(nav.getPolyRefBase(tile) | dtPolyRef(j), 0);
+            ++pruned;
+        }
+    }
+    return pruned;
+}
+
 }  // namespace
 
 struct NavMesh::Processors {
@@ -143,7 +251,10 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshBuildInput& input, const Na
         g.bmax[k] = -1e30f;
     }
     for (const NavBox& b : input.floors) AddBox(g, b, true, s.agentMaxSlope);
-    for (const NavBox& b : input.obstacles) AddBox(g, b, false, s.agentMaxSlope);
+    for (const NavBox& b : input.obstacles) {
+        AddBox(g, b, false, s.agentMaxSlope);
+        g.solids.push_back(SolidOf(b));
+    }
     g.bmax[1] += s.agentHeight;  // headroom above the highest floor
 
     rcConfig cfg{};
@@ -254,8 +365,14 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshBuildInput& input, const Na
                 rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
                 rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
                 rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
-                ok = rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf) &&
-                     rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) &&
+                ok = rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf);
+                // Before erosion, so agents keep their radius from the solid's outline too. The top
+                // reaches a cell above the box: its upper face's span rounds up.
+                for (const Solid& solid : g.solids)
+                    if (ok && solid.outline.size() >= 9)
+                        rcMarkConvexPolyArea(&ctx, solid.outline.data(), int(solid.outline.size() / 3), solid.yMin - cfg.ch,
+                                             solid.yMax + cfg.ch, RC_NULL_AREA, *chf);
+                ok = ok && rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) &&
                      rcBuildHeightfieldLayers(&ctx, *chf, cfg.borderSize, cfg.walkableHeight, *lset);
             }
             for (int i = 0; ok && i < std::min(lset->nlayers, kLayersPerTile); ++i) {
@@ -319,6 +436,7 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshBuildInput& input, const Na
     if (!restored) {
         for (int ty = 0; ty < th; ++ty)
             for (int tx = 0; tx < tw; ++tx) mesh->cache_->buildNavMeshTilesAt(tx, ty, mesh->nav_);
+        mesh->pruned_ = KeepLargestPiece(*mesh->nav_);
         cache.tiles.clear();
         const dtNavMesh* nav = mesh->nav_;
         for (int i = 0; i < nav->getMaxTiles(); ++i) {
@@ -360,6 +478,11 @@ bool NavMesh::SamplePosition(const glm::vec3& p, glm::vec3& onMesh, float maxDis
     if (glm::length(q - p) > maxDistance) return false;
     onMesh = q;
     return true;
+}
+
+int NavMesh::pieceCount() const {
+    std::vector<int> pieceOf, first;
+    return int(LabelPieces(*nav_, pieceOf, first).size());
 }
 
 int NavMesh::tileCount() const {

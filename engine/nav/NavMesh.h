@@ -56,6 +56,10 @@ public:
     float buildMilliseconds() const { return buildMs_; }
     int tileCount() const;
     int polyCount() const;
+    // Walkable pieces: sets of polygons joined by links (one on a sound level).
+    int pieceCount() const;
+    // Polygons the build switched off because no agent could reach them from the largest piece.
+    int prunedPolyCount() const { return pruned_; }
 
     // Detour objects, for the engine's nav code and benchmarks.
     dtNavMesh* navMesh() const { return nav_; }
@@ -75,6 +79,7 @@ private:
     std::unique_ptr<dtQueryFilter> filter_;
     std::unique_ptr<Processors> procs_;
     float buildMs_ = 0;
+    int pruned_ = 0;
 };
 
 }  // namespace engine

@@ -74,8 +74,11 @@ private:
     glm::vec3 position_{0};
     glm::vec3 lastWritten_{0};
     glm::vec3 destination_{0};
+    glm::vec3 pathEnd_{0};  // where the path really ends: the destination, or short of it when out of reach
     glm::vec3 velocity_{0};
     float remaining_ = Infinity;
+    float closest_ = Infinity;  // least remaining distance since the target was set
+    float stall_ = 0;           // seconds without closing in on it
     float yaw_ = 0;  // heading in radians about +y, 0 facing +z
     float appliedParams_[7] = {};  // crowd parameters last pushed to Detour
 };

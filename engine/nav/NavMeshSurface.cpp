@@ -22,25 +22,30 @@ NavBox NavMeshStaticObstacle::WorldBox() const { return ToWorld(transform(), cen
 void NavMeshSurface::OnEnable() { NavWorld::Get().AddSurface(*this); }
 void NavMeshSurface::OnDisable() { NavWorld::Get().RemoveSurface(*this); }
 
-NavMeshBuildInput NavMeshSurface::CollectInput() const {
+NavMeshBuildInput NavMeshSurface::CollectInput(bool includeInactive) const {
     NavMeshBuildInput in;
-    for (auto* f : sceneObject().GetComponentsInChildren<NavMeshFloor>()) in.floors.push_back(f->WorldBox());
-    for (auto* o : sceneObject().GetComponentsInChildren<NavMeshStaticObstacle>()) in.obstacles.push_back(o->WorldBox());
+    for (auto* f : sceneObject().GetComponentsInChildren<NavMeshFloor>(includeInactive)) in.floors.push_back(f->WorldBox());
+    for (auto* o : sceneObject().GetComponentsInChildren<NavMeshStaticObstacle>(includeInactive))
+        in.obstacles.push_back(o->WorldBox());
     return in;
+}
+
+NavMeshBuildSettings NavMeshSurface::BuildSettings() const {
+    NavMeshBuildSettings s;
+    s.cellSize = cellSize;
+    s.agentRadius = agentRadius;
+    s.agentHeight = agentHeight;
+    s.agentMaxClimb = agentMaxClimb;
+    s.tileSize = tileSize;
+    s.maxObstacles = maxObstacles;
+    s.maxCrowdAgents = maxCrowdAgents;
+    return s;
 }
 
 NavMesh* NavMeshSurface::navMesh() {
     if (!built_) {
         built_ = true;
-        NavMeshBuildSettings s;
-        s.cellSize = cellSize;
-        s.agentRadius = agentRadius;
-        s.agentHeight = agentHeight;
-        s.agentMaxClimb = agentMaxClimb;
-        s.tileSize = tileSize;
-        s.maxObstacles = maxObstacles;
-        s.maxCrowdAgents = maxCrowdAgents;
-        mesh_ = NavMesh::Build(CollectInput(), s);
+        mesh_ = NavMesh::Build(CollectInput(), BuildSettings());
         if (mesh_)
             Log::Info("NavMesh of \"" + sceneObject().name + "\": " + std::to_string(mesh_->tileCount()) + " tiles in " +
                       std::to_string(int(mesh_->buildMilliseconds() + 0.5f)) + " ms");

@@ -22,8 +22,11 @@ public:
 
     // The mesh, built now if still pending; null when the build failed.
     NavMesh* navMesh();
-    // Gathers the boxes of the descendants (world space).
-    NavMeshBuildInput CollectInput() const;
+    // Gathers the boxes of the descendants (world space); inactive ones too when asked (tools
+    // that read a level without bringing it to life).
+    NavMeshBuildInput CollectInput(bool includeInactive = false) const;
+    // The build settings the fields describe.
+    NavMeshBuildSettings BuildSettings() const;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -25,6 +25,13 @@ namespace engine {
 namespace {
 
 constexpr float kArriveEpsilon = 0.05f;
+constexpr float kCrawlSpeed = 0.5f;
+// Closing in on the path's end no further for this long, within this many radii beyond the
+// stopping distance, counts as there (see ReachedEnd); pushed farther than kRewalkRadii from a
+// resting point, the agent walks back.
+constexpr float kStallSeconds = 0.5f;
+constexpr float kStallRadii = 2;
+constexpr float kRewalkRadii = 3;
 // Where a target or spawn point may lie off the mesh before it counts as unreachable.
 // Searched in widening boxes: the wide one visits most of an arena's polygons.
 const float kNearExtents[3] = {2, 4, 2};
@@ -106,6 +113,43 @@ unsigned char CrowdFlags(const NavMeshAgent& a, bool moving) {
     // Avoidance only while walking, so an agent at rest settles to an exact zero velocity.
     if (moving && a.obstacleAvoidance != ObstacleAvoidance::None) f |= DT_CROWD_OBSTACLE_AVOIDANCE;
     return f;
+}
+
+// An agent's crowd parameters, built in this one place for adding and for updating.
+dtCrowdAgentParams CrowdParams(const NavMeshAgent& a, float maxSpeed, bool moving) {
+    dtCrowdAgentParams p{};
+    p.radius = a.radius;
+    p.height = a.height;
+    p.maxAcceleration = a.acceleration;
+    p.maxSpeed = maxSpeed;
+    p.collisionQueryRange = a.radius * 8;
+    p.pathOptimizationRange = a.radius * 30;
+    p.updateFlags = CrowdFlags(a, moving);
+    p.obstacleAvoidanceType = (unsigned char)std::max(0, int(a.obstacleAvoidance) - 1);
+    p.separationWeight = 0;
+    return p;
+}
+
+// Length of the straightened path from `from` through the corners to `end`, the path's real end
+// (corners may stop short of it: only the first few are found).
+float AlongCorners(const glm::vec3& from, const float* corners, const unsigned char* flags, int n, const float* end) {
+    float d = 0;
+    glm::vec3 prev = from;
+    for (int i = 0; i < n; ++i) {
+        glm::vec3 c(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
+        d += glm::length(c - prev);
+        prev = c;
+    }
+    if (n == 0 || !(flags[n - 1] & DT_STRAIGHTPATH_END)) d += glm::length(glm::vec3(end[0], end[1], end[2]) - prev);
+    return d;
+}
+
+// The braking rule of both motion qualities: with autoBraking, no faster than lets the agent halt
+// stoppingDistance short of its path's end at its acceleration (a crawl at least, so it gets there).
+float BrakingSpeed(const NavMeshAgent& a, float remaining) {
+    if (!a.autoBraking || !std::isfinite(remaining)) return a.speed;
+    const float left = std::max(0.0f, remaining - a.stoppingDistance);
+    return std::min(a.speed, std::max(kCrawlSpeed, std::sqrt(2 * a.acceleration * left)));
 }
 
 // The cell holding offset v (from the grid's low corner), clamped into [0, dim).
@@ -210,16 +254,7 @@ bool NavWorld::Place(NavMeshAgent& a, const glm::vec3& at) {
     if (!Nearest(*m, at, ref, p)) return false;
     a.placedQuality_ = a.quality;
     if (a.quality == NavMotionQuality::Crowd) {
-        dtCrowdAgentParams params{};
-        params.radius = a.radius;
-        params.height = a.height;
-        params.maxAcceleration = a.acceleration;
-        params.maxSpeed = a.speed;
-        params.collisionQueryRange = a.radius * 8;
-        params.pathOptimizationRange = a.radius * 30;
-        params.updateFlags = CrowdFlags(a, false);
-        params.obstacleAvoidanceType = 0;
-        params.separationWeight = 0;
+        const dtCrowdAgentParams params = CrowdParams(a, a.speed, false);
         a.crowdIndex_ = m->crowd()->addAgent(&p.x, &params);
         if (a.crowdIndex_ < 0) {
             Log::Warning("NavMeshAgent: the crowd is full (maxCrowdAgents); \"" + a.sceneObject().name + "\" stays put");
@@ -252,10 +287,12 @@ bool NavWorld::RequestTarget(NavMeshAgent& a, const glm::vec3& target) {
     dtPolyRef ref;
     glm::vec3 p;
     a.arrived_ = false;
+    a.closest_ = NavMeshAgent::Infinity;
+    a.stall_ = 0;
     // A follower's next point is nearly always on the polygon it stands on, and a steered leader's
     // next target on the polygon of its last one: snap there without searching.
     if (a.crowdIndex_ < 0 && OnPoly(*m, a.polyRef_, target, p)) {
-        a.destination_ = p;
+        a.destination_ = a.pathEnd_ = p;
         a.path_ = NavMeshAgent::PathState::Valid;
         a.remaining_ = glm::length(p - a.position_);
         return true;
@@ -269,7 +306,7 @@ bool NavWorld::RequestTarget(NavMeshAgent& a, const glm::vec3& target) {
         a.remaining_ = NavMeshAgent::Infinity;
         return false;
     }
-    a.destination_ = p;
+    a.destination_ = a.pathEnd_ = p;
     if (a.crowdIndex_ >= 0) {
         PushCrowdParams(a, false);
         if (a.path_ == NavMeshAgent::PathState::Valid && NudgeCrowdTarget(*m, a.crowdIndex_, ref, p)) return true;
@@ -295,26 +332,13 @@ void NavWorld::Resume(NavMeshAgent& a) {
 }
 
 void NavWorld::PushCrowdParams(NavMeshAgent& a, bool force) {
-    // Braking caps the speed so the agent can halt stoppingDistance short of the target.
-    float maxSpeed = a.speed;
-    bool moving = a.path_ == NavMeshAgent::PathState::Valid && !a.arrived_ && !a.stopped_;
-    if (a.autoBraking && moving && std::isfinite(a.remaining_)) {
-        float left = std::max(0.0f, a.remaining_ - a.stoppingDistance);
-        maxSpeed = std::min(maxSpeed, std::max(0.5f, std::sqrt(2 * a.acceleration * left)));
-    }
+    const bool moving = a.path_ == NavMeshAgent::PathState::Valid && !a.arrived_ && !a.stopped_;
+    const float maxSpeed = moving ? BrakingSpeed(a, a.remaining_) : a.speed;
     const float want[7] = {a.radius, a.height, a.acceleration, maxSpeed, float(a.obstacleAvoidance),
                            float(CrowdFlags(a, moving)), 0};
     if (!force && std::equal(want, want + 7, a.appliedParams_)) return;
     std::copy(want, want + 7, a.appliedParams_);
-    dtCrowdAgentParams p = current_->crowd()->getAgent(a.crowdIndex_)->params;
-    p.radius = a.radius;
-    p.height = a.height;
-    p.maxAcceleration = a.acceleration;
-    p.maxSpeed = maxSpeed;
-    p.collisionQueryRange = a.radius * 8;
-    p.pathOptimizationRange = a.radius * 30;
-    p.updateFlags = CrowdFlags(a, moving);
-    p.obstacleAvoidanceType = (unsigned char)std::max(0, int(a.obstacleAvoidance) - 1);
+    const dtCrowdAgentParams p = CrowdParams(a, maxSpeed, moving);
     current_->crowd()->updateAgentParameters(a.crowdIndex_, &p);
 }
 
@@ -349,6 +373,20 @@ void NavWorld::SyncAgent(NavMeshAgent& a) {
     if (a.crowdIndex_ >= 0) PushCrowdParams(a, false);
 }
 
+// The arrival rule of both motion qualities: within stoppingDistance of the path's end, or as close
+// as it gets: a little beyond that and no closer for a moment (the end lies against a wall the
+// crowd's avoidance keeps it a radius from, or another unit stands on it).
+bool NavWorld::ReachedEnd(NavMeshAgent& a, float dt) {
+    if (a.remaining_ <= std::max(a.stoppingDistance, kArriveEpsilon)) return true;
+    if (a.remaining_ < a.closest_ - 0.01f) {
+        a.closest_ = a.remaining_;
+        a.stall_ = 0;
+        return false;
+    }
+    a.stall_ += dt;
+    return a.remaining_ <= a.stoppingDistance + a.radius * kStallRadii && a.stall_ >= kStallSeconds;
+}
+
 void NavWorld::Arrive(NavMeshAgent& a) {
     a.arrived_ = true;
     if (a.crowdIndex_ >= 0) {
@@ -358,7 +396,7 @@ void NavWorld::Arrive(NavMeshAgent& a) {
     }
 }
 
-void NavWorld::FinishCrowd(NavMeshAgent& a) {
+void NavWorld::FinishCrowd(NavMeshAgent& a, float dt) {
     const dtCrowdAgent* ag = current_->crowd()->getAgent(a.crowdIndex_);
     a.position_ = {ag->npos[0], ag->npos[1], ag->npos[2]};
     a.velocity_ = {ag->vel[0], ag->vel[1], ag->vel[2]};
@@ -374,23 +412,20 @@ void NavWorld::FinishCrowd(NavMeshAgent& a) {
         }
     }
     if (a.path_ != PS::Valid) return;
-    if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
-        float d = 0;
-        glm::vec3 prev = a.position_;
-        for (int i = 0; i < ag->ncorners; ++i) {
-            glm::vec3 c(ag->cornerVerts[i * 3], ag->cornerVerts[i * 3 + 1], ag->cornerVerts[i * 3 + 2]);
-            d += glm::length(c - prev);
-            prev = c;
-        }
-        if (ag->ncorners == 0 || !(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
-            d += glm::length(glm::vec3(ag->targetPos[0], ag->targetPos[1], ag->targetPos[2]) - prev);
-        a.remaining_ = d;
-    } else {
-        a.remaining_ = glm::length(a.destination_ - a.position_);
+    // Measured to where the corridor really ends: short of the destination when that is out of
+    // reach. While the crowd walks it (a re-plan included) the corners lead there; at rest, or
+    // held by a velocity request, the corners are stale and the end is as far as it looks.
+    const bool walking = ag->targetState != DT_CROWDAGENT_TARGET_NONE && ag->targetState != DT_CROWDAGENT_TARGET_VELOCITY &&
+                         ag->corridor.getPathCount() > 0;
+    if (ag->corridor.getPathCount() > 0) {
+        const float* end = ag->corridor.getTarget();
+        a.pathEnd_ = {end[0], end[1], end[2]};
     }
-    if (!a.arrived_ && !a.stopped_ && a.remaining_ <= std::max(a.stoppingDistance, kArriveEpsilon)) Arrive(a);
+    a.remaining_ = walking ? AlongCorners(a.position_, ag->cornerVerts, ag->cornerFlags, ag->ncorners, &a.pathEnd_.x)
+                           : glm::length(a.pathEnd_ - a.position_);
+    if (!a.arrived_ && !a.stopped_ && ReachedEnd(a, dt)) Arrive(a);
     // Pushed away from its resting point by others: walk back.
-    else if (a.arrived_ && !a.stopped_ && a.remaining_ > a.stoppingDistance + a.radius * 2) RequestTarget(a, a.destination_);
+    else if (a.arrived_ && !a.stopped_ && a.remaining_ > a.stoppingDistance + a.radius * kRewalkRadii) RequestTarget(a, a.destination_);
 }
 
 // A body is gathered when it is round (boxes are walls and floors) and its collider is still live.
@@ -481,14 +516,12 @@ void NavWorld::StepLight(NavMeshAgent& a, float dt) {
     if (a.path_ == PS::Valid) {
         glm::vec3 to = a.destination_ - a.position_;
         a.remaining_ = glm::length(to);
-        if (!a.arrived_ && !a.stopped_ && a.remaining_ <= std::max(a.stoppingDistance, kArriveEpsilon)) a.arrived_ = true;
-        else if (a.arrived_ && a.remaining_ > a.stoppingDistance + a.radius * 2) a.arrived_ = false;
+        if (!a.arrived_ && !a.stopped_ && ReachedEnd(a, dt)) a.arrived_ = true;
+        else if (a.arrived_ && a.remaining_ > a.stoppingDistance + a.radius * kRewalkRadii) a.arrived_ = false;
         if (!a.arrived_ && !a.stopped_) {
             glm::vec3 flat(to.x, 0, to.z);
             float len = glm::length(flat);
-            float cap = a.speed;
-            if (a.autoBraking) cap = std::min(cap, std::sqrt(2 * a.acceleration * std::max(0.0f, a.remaining_ - a.stoppingDistance)));
-            if (len > 1e-6f) desired = flat / len * cap;
+            if (len > 1e-6f) desired = flat / len * BrakingSpeed(a, a.remaining_);
         }
     }
     glm::vec3 dv = desired - a.velocity_;
@@ -634,7 +667,7 @@ void NavWorld::Step(float dt) {
     BuildSeparationGrid();
     for (NavMeshAgent* a : agents_) {
         if (!a->placed_) continue;
-        if (a->crowdIndex_ >= 0) FinishCrowd(*a);
+        if (a->crowdIndex_ >= 0) FinishCrowd(*a, dt);
         else StepLight(*a, dt);
     }
     // 4. Transforms.

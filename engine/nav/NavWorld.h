@@ -42,7 +42,8 @@ private:
     void PushCrowdParams(NavMeshAgent& a, bool force);
     void BuildSeparationGrid();
     void StepLight(NavMeshAgent& a, float dt);
-    void FinishCrowd(NavMeshAgent& a);
+    void FinishCrowd(NavMeshAgent& a, float dt);
+    static bool ReachedEnd(NavMeshAgent& a, float dt);
     void Arrive(NavMeshAgent& a);
     void WriteTransform(NavMeshAgent& a, float dt);
     void Carve(NavMeshObstacle& o);

@@ -69,6 +69,13 @@ protected:
         }
         return maxSteps;
     }
+    // The movement controllers' test: pending, or short of the path's end, or a velocity on a path.
+    static bool Moving(const NavMeshAgent* a) {
+        if (a->pathPending()) return true;
+        if (!(a->remainingDistance() <= a->stoppingDistance)) return true;
+        if (!a->hasPath()) return false;
+        return a->velocity() != glm::vec3(0);
+    }
     static int ActiveCrowdAgents() {
         dtCrowd* c = Navigation::activeMesh()->crowd();
         int n = 0;
@@ -215,6 +222,39 @@ TEST_F(NavTest, UnreachableTargetAndInactiveAgent) {
     a->SetEnabled(false);
     EXPECT_FALSE(a->SetDestination({-10, 0, -10}));
     EXPECT_TRUE(log.Has(LogLevel::Warning, "not active"));
+}
+
+// Both gaps carved shut: the north half is out of reach. The agent walks to where its path really
+// ends (at the gate), comes to rest there and says so, instead of reporting movement forever.
+TEST_F(NavTest, UnreachableTargetEndsAtThePathsEnd) {
+    for (glm::vec3 gate : {glm::vec3(0, 1, 0), glm::vec3(24, 1, 0)}) {
+        auto* o = SceneObject::Create("Gate")->AddComponent<NavMeshObstacle>();
+        o->transform().SetPosition(gate);
+        o->size = {8, 2, 3};
+    }
+    struct Row {
+        NavMotionQuality quality;
+        float stopping;
+    };
+    for (Row r : {Row{NavMotionQuality::Crowd, 3}, Row{NavMotionQuality::Crowd, 0}}) {
+        SCOPED_TRACE(std::to_string(int(r.quality)) + " stopping " + std::to_string(r.stopping));
+        NavMeshAgent* a = Agent({-14, 0, -25}, r.quality);
+        a->stoppingDistance = r.stopping;
+        Step(3);
+        ASSERT_TRUE(a->SetDestination({0, 0, 12}));
+        RunUntilRest(a);
+        ASSERT_TRUE(a->hasPath());
+        const glm::vec3 rest = a->transform().position();
+        EXPECT_LT(rest.z, -1) << "still south of the gate";
+        EXPECT_LT(Flat(rest - glm::vec3(0, 0, -2)), r.stopping + 1.5f) << "at the path's end, by the gate";
+        EXPECT_LE(a->remainingDistance(), r.stopping + 2 * a->radius);
+        for (int i = 0; i < 300; ++i) {  // five seconds: no re-plan sets it walking again
+            Step();
+            ASSERT_FALSE(Moving(a)) << "step " << i;
+        }
+        EXPECT_LT(Flat(a->transform().position() - rest), 1e-3f);
+        DestroyImmediate(&a->sceneObject());
+    }
 }
 
 TEST_F(NavTest, SpeedIsHonouredAndCanChangeWhileWalking) {
