@@ -55,8 +55,10 @@ glm::vec3 Autopilot::ChooseTarget(const glm::vec3& from) {
     if (nearest) return nearest->transform().position();
     glm::vec3 toRoam = roamPoint_ - from;
     if (roamLeft_ <= 0 || glm::length(glm::vec2(toRoam.x, toRoam.z)) < kArrived) {
-        roamPoint_ = from + glm::vec3(engine::Random::Range(-roamRadius, roamRadius), 0,
-                                      engine::Random::Range(-roamRadius, roamRadius));
+        // Drawn one by one, z first: the arguments of one call are evaluated in no set order.
+        float dz = engine::Random::Range(-roamRadius, roamRadius);
+        float dx = engine::Random::Range(-roamRadius, roamRadius);
+        roamPoint_ = from + glm::vec3(dx, 0, dz);
         roamLeft_ = roamTimeout;
     }
     return roamPoint_;

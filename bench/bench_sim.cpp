@@ -98,7 +98,7 @@ struct Match {
         firstFollower.assign(size_t(nLeaders), -1);
         for (int i = 0; i < nFollowers; ++i) {
             int l = i % nLeaders;
-            glm::vec3 at = leaders[size_t(l)]->transform().position() + glm::vec3(Random::Range(-30.0f, 30.0f), 0, Random::Range(-30.0f, 30.0f));
+            glm::vec3 at = leaders[size_t(l)]->transform().position() + glm::vec3{Random::Range(-30.0f, 30.0f), 0, Random::Range(-30.0f, 30.0f)};  // braces: left to right
             at = glm::clamp(at, glm::vec3(-kHalf), glm::vec3(kHalf));
             NavMeshAgent* a = make(at, NavMotionQuality::Light, 0.6f);
             a->stoppingDistance = 7;

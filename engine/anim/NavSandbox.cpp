@@ -24,6 +24,14 @@ void SetOnly(Animator& a, const char* parameter) {
     for (const char* p : {"Idle", "Run", "Attack", "Death", "Dance"}) a.SetBool(p, std::string(p) == parameter);
 }
 
+// A point in the square of half size h around the origin, z drawn first. Drawn into locals:
+// the arguments of one call are evaluated in no set order, and a seed must play the same everywhere.
+glm::vec3 RandomOffset(float h) {
+    float z = Random::Range(-h, h);
+    float x = Random::Range(-h, h);
+    return {x, 0, z};
+}
+
 }  // namespace
 
 bool NavSandbox::PickTarget(Walker& w) {
@@ -31,7 +39,7 @@ bool NavSandbox::PickTarget(Walker& w) {
     if (!mesh) return false;
     glm::vec3 centre = transform().position();
     for (int tries = 0; tries < 8; ++tries) {
-        glm::vec3 p = centre + glm::vec3(Random::Range(-areaHalfSize, areaHalfSize), 0, Random::Range(-areaHalfSize, areaHalfSize));
+        glm::vec3 p = centre + RandomOffset(areaHalfSize);
         glm::vec3 onMesh;
         if (mesh->SamplePosition(p, onMesh, 1.0f) && w.agent->SetDestination(onMesh)) return true;
     }
@@ -49,8 +57,7 @@ void NavSandbox::Start() {
     walkers_.reserve(size_t(std::max(0, agentCount)));
     for (int i = 0; i < agentCount; ++i) {
         SceneObject* unit = SceneObject::Create("Walker " + std::to_string(i));
-        unit->transform().SetPosition(transform().position() +
-                                      glm::vec3(Random::Range(-areaHalfSize, areaHalfSize), 0, Random::Range(-areaHalfSize, areaHalfSize)));
+        unit->transform().SetPosition(transform().position() + RandomOffset(areaHalfSize));
         auto* agent = unit->AddComponent<NavMeshAgent>();
         agent->speed = speed * Random::Range(0.8f, 1.2f);
         agent->acceleration = 20;

@@ -42,5 +42,6 @@ void FakeLeaderboardSaveObject::LoadLeaderboard(const std::vector<std::string>& 
 void FakeLeaderboardSaveObject::Simulate(int64_t currentTs) {
     if (players.empty()) return;
     for (FakeEntry& e : players) e.Simulate(currentTs);
-    std::sort(players.begin(), players.end(), [](const FakeEntry& a, const FakeEntry& b) { return a.score > b.score; });
+    // Stable: ties keep their order, so the next simulation draws in the same order everywhere.
+    std::stable_sort(players.begin(), players.end(), [](const FakeEntry& a, const FakeEntry& b) { return a.score > b.score; });
 }

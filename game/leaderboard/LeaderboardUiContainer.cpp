@@ -57,7 +57,8 @@ void LeaderboardUiContainer::RefreshLeaderboardVisuals(const FakeNames& names) {
         }
     }
     if (playerEntry) rows.push_back(*playerEntry);
-    std::sort(rows.begin(), rows.end(), [](const PlayerEntry& a, const PlayerEntry& b) { return a.score > b.score; });
+    // Stable: ties keep the stored order with the player last, the same with every standard library.
+    std::stable_sort(rows.begin(), rows.end(), [](const PlayerEntry& a, const PlayerEntry& b) { return a.score > b.score; });
 
     if (!leaderboardContainer) {
         engine::Log::Error("LeaderboardUiContainer on " + sceneObject().name + " has no leaderboardContainer to hold the rows");

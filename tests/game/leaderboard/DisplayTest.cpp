@@ -149,6 +149,16 @@ TEST_F(LeaderboardScreen, RowsShowRankNameAndScoreByScoreWithThePlayerTinted) {
     EXPECT_EQ(pinned.backgroundRef->color, pinned.selfColor);
 }
 
+TEST_F(LeaderboardScreen, TiedScoresKeepTheStoredOrderWithThePlayerLast) {
+    StoreBoard();
+    for (FakeEntry& e : SaveManager::instance()->saveObject.lbData->players) e.score = 7;
+    Open(7);
+    auto rows = Rows();
+    ASSERT_EQ(rows.size(), 20u);
+    for (size_t i = 0; i < 19; ++i) EXPECT_EQ(rows[i]->nameRef->text, "Name" + std::to_string(i));
+    EXPECT_TRUE(rows[19]->isPlayer());
+}
+
 TEST_F(LeaderboardScreen, PinnedCopyStandsAtTheEdgeThePlayersRowLeftBy) {
     StoreBoard();
     enum Expect { Hidden, AtTop, AtBottom };
@@ -203,7 +213,7 @@ TEST_F(LeaderboardScreen, SecondOpeningRebuildsTheRowsAndRestartsThePinnedRoutin
     ui->scrollRectRef->SetVerticalNormalizedPosition(0.5f);
     eng.Step(1.0f / 60);
 
-    Open(150);  // now rank 5
+    Open(155);  // now rank 5
     for (auto& old : first) EXPECT_FALSE(old);
     EXPECT_EQ(ui->leaderboardContainer->transform().childCount(), 20);
     EXPECT_EQ(ui->activeLeaderboard.size(), 20u);
@@ -212,7 +222,7 @@ TEST_F(LeaderboardScreen, SecondOpeningRebuildsTheRowsAndRestartsThePinnedRoutin
     EXPECT_FLOAT_EQ(ui->scrollRectRef->verticalNormalizedPosition(), 1);
     EXPECT_FALSE(Pinned().activeSelf());
     EXPECT_EQ(ui->fakePlayerLeaderboardEntry->positionRef->text, "5");
-    EXPECT_EQ(ui->fakePlayerLeaderboardEntry->scoreRef->text, "150");
+    EXPECT_EQ(ui->fakePlayerLeaderboardEntry->scoreRef->text, "155");
 }
 
 TEST_F(LeaderboardScreen, WithoutThePlayersRecordNoRowIsTintedAndNothingIsPinned) {

@@ -211,6 +211,18 @@ TEST(FakeLeaderboardSimulate, SimulatesEveryoneThenSortsHighestFirst) {
     EXPECT_EQ(board.players[0].id, 2);
     EXPECT_GT(board.players[0].score, 9);
 
+    // Ties keep their stored order, so the next simulation draws for them in the same order with any
+    // standard library: nineteen dropouts in three score groups.
+    FakeLeaderboardSaveObject tied;
+    for (int i = 0; i < 19; ++i) tied.players.push_back(Entry(FakeUserProfile::eDropout, 0, 0, i));
+    for (int i = 0; i < 19; ++i) tied.players[size_t(i)].score = i % 3;
+    tied.Simulate(kNow);
+    for (size_t i = 1; i < tied.players.size(); ++i) {
+        const FakeEntry& a = tied.players[i - 1];
+        const FakeEntry& b = tied.players[i];
+        EXPECT_TRUE(a.score > b.score || (a.score == b.score && a.id < b.id)) << i;
+    }
+
     FakeLeaderboardSaveObject empty;
     empty.Simulate(kNow);  // nothing to do, and no crash
     EXPECT_TRUE(empty.players.empty());
