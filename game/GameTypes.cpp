@@ -8,6 +8,7 @@
 #include "game/match/SceneResetter.h"
 #include "game/services/DravikGameInfo.h"
 #include "game/services/DravikLogo.h"
+#include "game/services/FeedbackTypes.h"
 #include "game/services/TosPopup.h"
 #include "game/leaderboard/LeaderboardTypes.h"
 #include "game/units/UnitTypes.h"
@@ -58,4 +59,5 @@ void RegisterGameTypes() {
     RegisterUnitTypes();
     RegisterLeaderboardTypes();
     RegisterMatchUiTypes();
+    RegisterFeedbackTypes();
 }

@@ -54,6 +54,7 @@ void CameraBrain::Step(float dt) {
     }
     if (!best) {
         live_ = nullptr;
+        placed_ = false;
         return;
     }
     Camera* cam = GetComponent<Camera>();
@@ -79,9 +80,26 @@ void CameraBrain::Step(float dt) {
     } else {
         blendLeft_ = 0;
     }
-    transform().SetPosition(pos);
-    transform().SetRotation(rot);
+    Place(pos, rot);
     if (cam) cam->fieldOfView = fov;
+}
+
+void CameraBrain::Place(const glm::vec3& rigPosition, const glm::quat& rigRotation) {
+    Transform& t = transform();
+    if (placed_ && (t.position() != placedPosition_ || t.rotation() != placedRotation_)) {
+        extraPosition_ = t.position() - rigPosition_;
+        extraRotation_ = glm::normalize(glm::inverse(rigRotation_) * t.rotation());
+        // Rounding left by an offset that was taken back is not a displacement.
+        glm::vec3 axis(extraRotation_.x, extraRotation_.y, extraRotation_.z);
+        if (glm::dot(extraPosition_, extraPosition_) < 1e-10f) extraPosition_ = glm::vec3(0);
+        if (glm::dot(axis, axis) < 1e-12f) extraRotation_ = glm::quat(1, 0, 0, 0);
+    }
+    rigPosition_ = rigPosition;
+    rigRotation_ = rigRotation;
+    t.SetPositionAndRotation(rigPosition + extraPosition_, rigRotation * extraRotation_);
+    placedPosition_ = t.position();
+    placedRotation_ = t.rotation();
+    placed_ = true;
 }
 
 void CameraBrain::Install(Engine& engine) {

@@ -48,7 +48,9 @@ private:
     int64_t activation_ = 0;
 };
 
-// Drives the Camera on its object from the virtual cameras.
+// Drives the Camera on its object from the virtual cameras. A displacement that other components
+// give the camera between two rig steps (a shake offset, say) is kept on top of the rig's pose
+// until they take it back, so such offsets compose with the rig instead of being overwritten.
 class CameraBrain : public Component {
 public:
     float blendTime = 0.5f;        // seconds of an ease-in-out switch; 0 cuts
@@ -68,7 +70,17 @@ public:
     void OnDisable() override;
 
 private:
+    // Takes in what others changed since the last placement, then writes the rig pose with it.
+    void Place(const glm::vec3& rigPosition, const glm::quat& rigRotation);
+
     Ref<VirtualCamera> live_;
+    bool placed_ = false;
+    glm::vec3 placedPosition_{0};           // what the last step wrote
+    glm::quat placedRotation_{1, 0, 0, 0};
+    glm::vec3 rigPosition_{0};              // the rig's pose in that write
+    glm::quat rigRotation_{1, 0, 0, 0};
+    glm::vec3 extraPosition_{0};            // others' displacement: world offset and local turn
+    glm::quat extraRotation_{1, 0, 0, 0};
     glm::vec3 fromPosition_{0};
     glm::quat fromRotation_{1, 0, 0, 0};
     float fromFov_ = 60;

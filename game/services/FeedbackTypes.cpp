@@ -1,0 +1,32 @@
+#include "game/services/FeedbackTypes.h"
+
+#include "engine/io/Registry.h"
+#include "game/camera/PerformSlowdown.h"
+#include "game/camera/RotateTowardsCamera.h"
+#include "game/camera/StressInducer.h"
+#include "game/camera/StressReceiver.h"
+
+using engine::RegisterComponent;
+
+namespace {
+
+void RegisterCameraFeedback() {
+    RegisterComponent<StressReceiver>("StressReceiver")
+        .Field("TraumaExponent", &StressReceiver::TraumaExponent)
+        .Field("MaximumAngularShake", &StressReceiver::MaximumAngularShake)
+        .Field("MaximumTranslationShake", &StressReceiver::MaximumTranslationShake);
+    RegisterComponent<StressInducer>("StressInducer")
+        .Field("maximumStress", &StressInducer::maximumStress)
+        .Field("range", &StressInducer::range)
+        .Method("Induce", &StressInducer::Induce);
+    RegisterComponent<PerformSlowdown>("PerformSlowdown")
+        .Field("vignetteImage", &PerformSlowdown::vignetteImage)
+        .Field("slowdownLen", &PerformSlowdown::slowdownLen)
+        .Method("ActivateSlowdown", &PerformSlowdown::ActivateSlowdown)
+        .Method("CancelSlowdown", &PerformSlowdown::CancelSlowdown);
+    RegisterComponent<RotateTowardsCamera>("RotateTowardsCamera").Field("camera", &RotateTowardsCamera::camera);
+}
+
+}  // namespace
+
+void RegisterFeedbackTypes() { RegisterCameraFeedback(); }
