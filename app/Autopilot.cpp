@@ -1,5 +1,7 @@
 #include "app/Autopilot.h"
 
+#include "app/MenuAutopilot.h"
+
 #include <limits>
 #include <vector>
 
@@ -125,10 +127,14 @@ void RegisterAutopilotType() {
         .Field("roamTimeout", &Autopilot::roamTimeout)
         .Field("minSkill", &Autopilot::minSkill)
         .Field("maxSkill", &Autopilot::maxSkill);
+    engine::RegisterComponent<MenuAutopilot>("MenuAutopilot")
+        .Field("tapDelay", &MenuAutopilot::tapDelay)
+        .Field("tapsBeforeStuck", &MenuAutopilot::tapsBeforeStuck);
 }
 
 void InstallAutopilot(engine::Engine&) {
     engine::SceneObject* o = engine::SceneObject::Create("Autopilot");
     engine::DontDestroyOnLoad(*o);
     o->AddComponent<Autopilot>();
+    o->AddComponent<MenuAutopilot>();
 }

@@ -52,7 +52,8 @@ private:
     float idleLeft_ = 0;  // finger lifted for this long
 };
 
-// Registers the Autopilot component for scene files.
+// Registers the Autopilot and MenuAutopilot components for scene files.
 void RegisterAutopilotType();
-// Adds a persistent object carrying the autopilot; it then plays every match of the run.
+// Adds a persistent object carrying the autopilot and the menu autopilot; they then play every
+// match and every menu of the run.
 void InstallAutopilot(engine::Engine& engine);

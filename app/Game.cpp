@@ -22,8 +22,9 @@ bool BootGame(engine::Engine& engine, const Options& options, uint64_t seed) {
     RegisterPlaceholderTypes();
     RegisterAutopilotType();
     if (options.headless || options.autoplay) InstallAutopilot(engine);
-    MatchReport::Install(engine, {.seed = seed, .matches = options.headless ? options.matches : 0,
-                                  .autopilotMenu = options.headless});
+    // A window run with the autopilot plays on until closed unless --matches says otherwise.
+    int matches = options.headless || options.matchesGiven ? options.matches : 0;
+    MatchReport::Install(engine, {.seed = seed, .matches = matches});
     if (options.level >= 0) LevelLoader::debugLevelIndex = options.level;
 
     std::string first = options.scene.empty() ? kFirstScene : options.scene;

@@ -13,8 +13,6 @@
 #include "game/hud/ScoringPanel.h"
 #include "game/match/Level.h"
 #include "game/match/LevelLoader.h"
-#include "game/services/DravikLogo.h"
-#include "game/services/TosPopup.h"
 #include "game/ui/VictoryScreen.h"
 
 namespace {
@@ -25,15 +23,9 @@ struct Reporter {
     int matches = 0;
     int level = -1;
     double battleAt = 0;
-    double tappableSince = -1;  // unscaled time the screen started taking taps, -1 when not
-    bool finished = false;      // between a result and the next level
-    double consentSince = -1;   // unscaled time the consent panel was first seen
-    engine::Ref<VictoryScreen> screen;
 
     void OnLevelLoaded(Level* loaded) {
         level = -1;
-        finished = false;
-        screen = nullptr;
         auto* loader = engine::FindObjectOfType<LevelLoader>();
         if (!loader || !loaded) return;
         for (size_t i = 0; i < loader->levels.size(); ++i)
@@ -41,7 +33,6 @@ struct Reporter {
     }
     void OnBattleStarted() { battleAt = engine::Time::time; }
     void OnLevelFinished(bool won) {
-        finished = true;
         MatchReport::Result r;
         r.match = ++matches;
         r.seed = options.seed;
@@ -62,33 +53,6 @@ struct Reporter {
         std::fflush(stdout);
         if (options.matches > 0 && matches >= options.matches) engine::Application::Quit();
     }
-    // Once per frame: a result screen that takes taps gets one after the delay, as a finger would.
-    void Autopilot() {
-        // A first run asks for consent before the first match: accept it as a player would.
-        if (DravikLogo::requireTos()) {
-            auto* popup = engine::FindObjectOfType<TosPopup>();
-            double now = engine::Time::unscaledTime;
-            if (!popup) {
-                consentSince = -1;
-            } else if (consentSince < 0) {
-                consentSince = now;
-            } else if (now - consentSince >= options.tapDelay) {
-                popup->PoliciesReviewed();
-                consentSince = -1;
-            }
-        }
-        if (!finished) return;
-        if (!screen) screen = engine::FindObjectOfType<VictoryScreen>();
-        if (!screen || !screen->acceptsTaps() || engine::Engine::Get().scenes().loadPending()) {
-            tappableSince = -1;
-            return;
-        }
-        double now = engine::Time::unscaledTime;
-        if (tappableSince < 0) tappableSince = now;
-        if (now - tappableSince < options.tapDelay) return;
-        tappableSince = now;
-        screen->button->onClick.Invoke();
-    }
 };
 
 Reporter& TheReporter() {
@@ -98,7 +62,7 @@ Reporter& TheReporter() {
 
 }  // namespace
 
-void MatchReport::Install(engine::Engine& engine, const MatchReportOptions& options) {
+void MatchReport::Install(engine::Engine&, const MatchReportOptions& options) {
     Reporter& r = TheReporter();
     r.options = options;
     // Installed once per engine; a second install (tests) must not report twice.
@@ -106,11 +70,9 @@ void MatchReport::Install(engine::Engine& engine, const MatchReportOptions& opti
     GlobalCallbacks::BattleStarted.Unregister({&r, &Reporter::OnBattleStarted});
     GlobalCallbacks::LevelFinishedDlg.Unregister({&r, &Reporter::OnLevelFinished});
     r.matches = 0;
-    r.finished = false;
     GlobalCallbacks::LevelLoadedDlg.Register({&r, &Reporter::OnLevelLoaded});
     GlobalCallbacks::BattleStarted.Register({&r, &Reporter::OnBattleStarted});
     GlobalCallbacks::LevelFinishedDlg.Register({&r, &Reporter::OnLevelFinished});
-    if (options.autopilotMenu) engine.AddHook(engine::Phase::EndOfFrame, [](float) { TheReporter().Autopilot(); });
 }
 
 int MatchReport::reported() { return TheReporter().matches; }

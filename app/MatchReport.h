@@ -7,13 +7,10 @@ namespace engine {
 class Engine;
 }
 
-// The headless results: one JSON line on standard output per finished match, and a menu autopilot
-// that taps through the result screen and the leaderboard as a player would, so the next match loads.
+// The results of autopilot runs: one JSON line on standard output per finished match.
 struct MatchReportOptions {
     uint64_t seed = 0;
-    int matches = 1;             // quit once this many matches have been reported (0: never)
-    bool autopilotMenu = true;   // tap the result screen's button once it takes taps
-    float tapDelay = 0.4f;       // real seconds between the screen taking taps and each tap
+    int matches = 1;  // quit once this many matches have been reported (0: never)
 };
 
 class MatchReport {
@@ -33,7 +30,7 @@ public:
         std::vector<Side> sides;
     };
 
-    // Listens to the match channels for the rest of the run and adds the menu autopilot hook.
+    // Listens to the match channels for the rest of the run.
     static void Install(engine::Engine& engine, const MatchReportOptions& options);
     // {"match":1,"seed":7,"level":0,"result":"win","seconds":61,"sides":[...]} on one line.
     static std::string Format(const Result& r);

@@ -26,8 +26,9 @@ const char* Usage() {
     return "usage: vorrel [options]\n"
            "  --help               show this help and exit\n"
            "  --headless           no window: null renderer, fixed 1/60 s frames, the autopilot plays\n"
-           "  --matches N          headless: play N matches, then exit (default 1)\n"
-           "  --autoplay           the autopilot steers the player's leader in the window\n"
+           "  --matches N          headless or --autoplay: play N matches, then exit (headless default 1)\n"
+           "  --autoplay           the autopilot plays in the window: it steers and taps through the menus\n"
+           "  --fixed-step         window: fixed 1/60 s frames, as fast as they draw (tests, recordings)\n"
            "  --seed N             seed of the shared random source (same seed, same match)\n"
            "  --data-dir DIR       persistent data (default $XDG_DATA_HOME/vorrel or ~/.local/share/vorrel)\n"
            "  --screenshot FILE    write a PNG of the frame at --at SECONDS of game time, then quit\n"
@@ -57,6 +58,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--fixed-step") {
+            o.fixedStep = true;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             if (!ParseNumber(v, o.seed)) {
@@ -70,6 +73,7 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                 error = "--matches expects a positive integer, got \"" + std::string(v) + "\"";
                 return std::nullopt;
             }
+            o.matchesGiven = true;
         } else if (a == "--data-dir") {
             if (!value(v)) return std::nullopt;
             o.dataDir = v;
@@ -122,6 +126,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             error = "unknown option \"" + a + "\"";
             return std::nullopt;
         }
+    }
+    if (o.matchesGiven && !o.headless && !o.autoplay) {
+        error = "--matches needs --headless or --autoplay";
+        return std::nullopt;
     }
     if (o.atGiven && o.screenshot.empty()) {
         error = "--at needs --screenshot FILE";

@@ -8,9 +8,11 @@ struct Options {
     bool help = false;
     bool headless = false;
     bool autoplay = false;
+    bool fixedStep = false;
     uint64_t seed = 0;
     bool seedGiven = false;
     int matches = 1;
+    bool matchesGiven = false;
     std::string dataDir;
     std::string screenshot;
     float at = 0;

@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
 
     engine::PlatformOptions p;
     p.headless = options->headless;
+    p.fixedStep = options->fixedStep;
     p.width = options->width;
     p.height = options->height;
     p.screenshotPath = options->screenshot;

@@ -77,6 +77,7 @@ public:
 
     // Request to end the main loop (Application::Quit).
     bool quitRequested = false;
+    int exitCode = 0;  // what the process returns once the loop ends
     int64_t frame() const { return frame_; }
     FrameProfile profile;
 

@@ -35,7 +35,10 @@ void SceneManager::RunPending() {
         lastFailed_ = name;
         return;
     }
-    if (!builder(name, *active_)) lastFailed_ = name;
+    if (builder(name, *active_))
+        Log::Info("scene \"" + name + "\" loaded");
+    else
+        lastFailed_ = name;
     for (auto& cb : sceneLoaded) cb(*active_);
 }
 

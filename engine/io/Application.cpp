@@ -56,8 +56,11 @@ const std::string& Application::dataPath() {
 
 void Application::SetDataPath(const std::string& dir) { AssetsDir() = dir; }
 
-void Application::Quit() {
-    if (Engine::Exists()) Engine::Get().quitRequested = true;
+void Application::Quit(int exitCode) {
+    if (!Engine::Exists()) return;
+    Engine& e = Engine::Get();
+    e.quitRequested = true;
+    if (e.exitCode == 0) e.exitCode = exitCode;
 }
 
 bool Application::OpenURL(const std::string& url) {

@@ -17,8 +17,9 @@ public:
     static inline bool isHeadless = false;
     static inline bool isFocused = true;
 
-    // Ends the main loop after this frame; components get OnApplicationQuit.
-    static void Quit();
+    // Ends the main loop after this frame; components get OnApplicationQuit. The process exits
+    // with exitCode (the first non-zero one asked for wins).
+    static void Quit(int exitCode = 0);
     // Opens an http(s) address in the system browser (the platform layer sets the opener).
     static bool OpenURL(const std::string& url);
     static inline bool (*urlOpener)(const std::string& url) = nullptr;

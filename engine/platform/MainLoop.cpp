@@ -69,7 +69,7 @@ int RunHeadless(Engine& engine, const PlatformOptions& o) {
         ++frames;
     }
     engine.NotifyQuit();
-    return 0;
+    return engine.exitCode;
 }
 
 struct Window {
@@ -137,8 +137,9 @@ int RunWindow(Engine& engine, const PlatformOptions& o) {
     Log::Info(std::string("window: ") + (w.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context");
     SdlRumble rumble;  // before SDL_Quit in ~Window
     bool capture = !o.screenshotPath.empty();
-    // A capture must not wait on the display's refresh.
-    SDL_GL_SetSwapInterval(capture ? 0 : 1);
+    bool fixed = capture || o.fixedStep;
+    // A capture or a fixed-step run must not wait on the display's refresh.
+    SDL_GL_SetSwapInterval(fixed ? 0 : 1);
     UpdateScreen(w.window);
 
     using Clock = std::chrono::steady_clock;
@@ -178,7 +179,7 @@ int RunWindow(Engine& engine, const PlatformOptions& o) {
         if (paused) continue;
 
         auto now = Clock::now();
-        float dt = capture ? kFixedDt : std::chrono::duration<float>(now - last).count();
+        float dt = fixed ? kFixedDt : std::chrono::duration<float>(now - last).count();
         last = now;
         dt = std::min(std::max(dt, 0.0f), 0.1f);  // a stall (debugger, drag) is not a leap in game time
         engine.Step(dt);
@@ -188,13 +189,13 @@ int RunWindow(Engine& engine, const PlatformOptions& o) {
             break;
         }
         SDL_GL_SwapWindow(w.window);
-        if (Application::targetFrameRate > 0 && !capture) {
+        if (Application::targetFrameRate > 0 && !fixed) {
             auto frameEnd = now + std::chrono::duration<double>(1.0 / Application::targetFrameRate);
             std::this_thread::sleep_until(frameEnd);
         }
     }
     engine.NotifyQuit();
-    return exitCode;
+    return exitCode ? exitCode : engine.exitCode;
 }
 }  // namespace
 

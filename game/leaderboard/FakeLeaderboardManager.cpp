@@ -34,6 +34,13 @@ void FakeLeaderboardManager::ShowLeaderboard(const std::string& playerAvatar, co
         names = std::make_shared<FakeNames>();
     }
     engine::SceneObject& panel = leaderboardUi->sceneObject();
+    // The list covers the screen: its taps must close it, or nothing could.
+    if (auto* button = panel.GetComponent<engine::Button>(); button && button != _boundButton.get()) {
+        _boundButton = button;
+        button->onClick.AddListener([self = engine::Ref<FakeLeaderboardManager>(this)] {
+            if (self) self->HideLeaderboard();
+        });
+    }
     panel.SetActive(true);
     panel.transform().SetAsLastSibling();
     names->Initialize();

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/Button.h"
 #include "game/leaderboard/FakeNames.h"
 #include "game/leaderboard/LeaderboardUiContainer.h"
 
@@ -17,6 +18,7 @@ public:
     engine::Ref<LeaderboardUiContainer> leaderboardUi;
 
     // Shows the list above the rest of the canvas with the player's row. Needs the save manager.
+    // A tap on the open list (its Button, anywhere but a scroll) closes it again.
     void ShowLeaderboard(const std::string& playerAvatar, const std::string& playerName, int64_t playerScore);
     bool IsLeaderboardVisible() const;
     // Hides the list (and ends test mode's fast-forward).
@@ -30,4 +32,5 @@ public:
 private:
     engine::Routine OpenWhenSaveReady();
     engine::RoutineHandle _testRoutine;
+    engine::Ref<engine::Button> _boundButton;  // the list's Button whose taps close it
 };

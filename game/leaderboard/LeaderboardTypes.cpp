@@ -29,7 +29,8 @@ void RegisterLeaderboardTypes() {
         .Field("topLimit", &LeaderboardUiContainer::topLimit)
         .Field("bottomLimit", &LeaderboardUiContainer::bottomLimit)
         .Field("leaderboardContainer", &LeaderboardUiContainer::leaderboardContainer)
-        .Field("scrollRectRef", &LeaderboardUiContainer::scrollRectRef);
+        .Field("scrollRectRef", &LeaderboardUiContainer::scrollRectRef)
+        .Field("tapToClose", &LeaderboardUiContainer::tapToClose);
     RegisterComponent<FakeLeaderboardManager>("FakeLeaderboardManager")
         .Field("names", &FakeLeaderboardManager::names)
         .Field("testLeaderboards", &FakeLeaderboardManager::testLeaderboards)

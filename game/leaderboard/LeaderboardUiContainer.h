@@ -31,6 +31,7 @@ public:
     engine::Ref<engine::RectTransform> bottomLimit;
     engine::Ref<engine::SceneObject> leaderboardContainer;  // the scrolled content; its layout stacks the rows
     engine::Ref<engine::ScrollRect> scrollRectRef;
+    engine::Ref<engine::SceneObject> tapToClose;  // the hint where a tap closes the list
 
     engine::Ref<LeaderboardEntry> playerLeaderboardEntryReference;  // the player's row of the last rebuild
     std::vector<engine::Ref<LeaderboardEntry>> activeLeaderboard;   // rows of the last rebuild

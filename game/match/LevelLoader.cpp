@@ -45,5 +45,6 @@ engine::Routine LevelLoader::LoadNext() {
         co_return;
     }
     loaded = level;
+    engine::Log::Info("level \"" + obj->name + "\" loaded");
     level->Init(mainCanvas.get(), mainCamera.get());
 }
