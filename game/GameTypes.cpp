@@ -11,6 +11,7 @@
 #include "game/services/FeedbackTypes.h"
 #include "game/services/TosPopup.h"
 #include "game/leaderboard/LeaderboardTypes.h"
+#include "game/tools/ToolTypes.h"
 #include "game/units/UnitTypes.h"
 
 using engine::RegisterComponent;
@@ -60,4 +61,5 @@ void RegisterGameTypes() {
     RegisterLeaderboardTypes();
     RegisterMatchUiTypes();
     RegisterFeedbackTypes();
+    RegisterToolTypes();
 }

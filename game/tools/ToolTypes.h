@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the drawing, extrusion and drag components.
+void RegisterToolTypes();
