@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
-#include "game/tools/SelectionTick.h"
+#include "game/services/HapticManager.h"
 
 using engine::Input;
 using engine::Physics;
@@ -54,7 +54,7 @@ void DrawTouchManager::AddPos(glm::vec3 newPos) {
         line->SetPosition(line->positionCount() - 1, lifted);
     }
     RebuildWidthCurve();
-    SelectionTick::Selection();
+    HapticPlugin::HapticManager::Selection();
 }
 
 float DrawTouchManager::WidthAtDepth(float z) { return std::clamp(0.8f - z / drawWidthNormalizationVal, 0.5f, 2.0f); }

@@ -22,7 +22,6 @@ protected:
         eng.Step(0);
         Step(2);
     }
-    ~DrawSandboxTest() override { DrawTouchManager::OnDrawFinishedDelegate.UnregisterAll(); }
     SceneObject* Find(const char* name) {
         for (auto* root : eng.scenes().activeScene().roots())
             if (root->name == name) return root;

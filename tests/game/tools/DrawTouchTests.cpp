@@ -5,12 +5,21 @@
 #include "ToolWorld.h"
 #include "engine/render/LineRenderer.h"
 #include "game/tools/DrawTouchManager.h"
-#include "game/tools/SelectionTick.h"
+#include "game/services/HapticManager.h"
 
 namespace tool_test {
 namespace {
 
 constexpr glm::vec3 kLift{0, DrawTouchManager::kLift, 0};
+
+// Counts the selection ticks that reach the native haptics layer.
+struct TickCounter : HapticPlugin::HapticNative {
+    int ticks = 0;
+    void _kelvaneHapticNotification(int) override {}
+    void _kelvaneHapticImpact(int) override {}
+    void _kelvaneHapticSelection() override { ++ticks; }
+    bool _kelvaneHapticIsSupport() override { return true; }
+};
 
 class DrawTouchTest : public ToolWorld {
 protected:
@@ -24,9 +33,10 @@ protected:
         manager->drawLineRenderer = line;
         blocker = Box("Blocker", {20, 1, 20}, {4, 2, 4}, kBlock);
         DrawTouchManager::OnDrawFinishedDelegate.Register({this, &DrawTouchTest::OnFinished});
+        HapticPlugin::HapticManager::SetNative(&haptics);
         Step();
     }
-    ~DrawTouchTest() override { DrawTouchManager::OnDrawFinishedDelegate.UnregisterAll(); }
+    ~DrawTouchTest() override { HapticPlugin::HapticManager::SetNative(nullptr); }
 
     // Copies the points during the notification, as listeners must.
     void OnFinished(TouchInfo info) {
@@ -44,6 +54,7 @@ protected:
     SceneObject* blocker;
     std::vector<std::vector<glm::vec3>> finished;
     LineRenderer* lineAtNotification = nullptr;
+    TickCounter haptics;
 };
 
 void ExpectNear(const std::vector<glm::vec3>& got, const std::vector<glm::vec3>& want) {
@@ -52,14 +63,13 @@ void ExpectNear(const std::vector<glm::vec3>& got, const std::vector<glm::vec3>&
 }
 
 TEST_F(DrawTouchTest, StrokeCollectsLiftedFloorPointsAndHandsThemOutOnRelease) {
-    int64_t ticks = SelectionTick::count();
     std::vector<glm::vec3> path = {{0, 0, 0}, {1, 0, 0}, {2, 0, 1}, {2, 0, 3}};
     Press(path[0]);
     for (size_t i = 1; i < path.size(); ++i) MoveTo(path[i]);
     ExpectNear(Floor(manager->touchPositions), path);
     EXPECT_EQ(line->positionCount(), 4);
     EXPECT_LT(glm::distance(line->GetPosition(3), path[3] + kLift), 1e-3f);
-    EXPECT_EQ(SelectionTick::count() - ticks, 4);  // one tick per accepted point
+    EXPECT_EQ(haptics.ticks, 4);  // one tick per accepted point
     EXPECT_TRUE(finished.empty());
 
     Release();
