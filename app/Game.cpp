@@ -31,7 +31,7 @@ bool BootGame(engine::Engine& engine, const Options& options, uint64_t seed) {
     engine.scenes().LoadScene(first);
     engine.Step(0);  // builds the first scene
     if (!engine.scenes().lastFailed().empty()) {
-        engine::Log::Error("the scene \"" + first + "\" could not be loaded");
+        engine::Log::Error("the scene " + engine::Log::Quote(first) + " could not be loaded");
         return false;
     }
     return true;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/core/Log.h"
+
 namespace {
 
 template <class T>
@@ -63,14 +65,14 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             if (!ParseNumber(v, o.seed)) {
-                error = "--seed expects a non-negative integer, got \"" + std::string(v) + "\"";
+                error = "--seed expects a non-negative integer, got " + engine::Log::Quote(v);
                 return std::nullopt;
             }
             o.seedGiven = true;
         } else if (a == "--matches") {
             if (!value(v)) return std::nullopt;
             if (!ParseNumber(v, o.matches) || o.matches < 1) {
-                error = "--matches expects a positive integer, got \"" + std::string(v) + "\"";
+                error = "--matches expects a positive integer, got " + engine::Log::Quote(v);
                 return std::nullopt;
             }
             o.matchesGiven = true;
@@ -93,37 +95,37 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             char* end = nullptr;
             o.at = std::strtof(v, &end);
             if (end == v || *end || !(o.at >= 0) || o.at > 1e6f) {
-                error = "--at expects a non-negative number of seconds, got \"" + std::string(v) + "\"";
+                error = "--at expects a non-negative number of seconds, got " + engine::Log::Quote(v);
                 return std::nullopt;
             }
             o.atGiven = true;
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
             if (!ParseSize(v, o.width, o.height)) {
-                error = "--size expects WxH (64..8192 each), got \"" + std::string(v) + "\"";
+                error = "--size expects WxH (64..8192 each), got " + engine::Log::Quote(v);
                 return std::nullopt;
             }
         } else if (a == "--level") {
             if (!value(v)) return std::nullopt;
             if (!ParseNumber(v, o.level) || o.level < 0) {
-                error = "--level expects a non-negative integer, got \"" + std::string(v) + "\"";
+                error = "--level expects a non-negative integer, got " + engine::Log::Quote(v);
                 return std::nullopt;
             }
         } else if (a == "--scene") {
             if (!value(v)) return std::nullopt;
             o.scene = v;
             if (o.scene.empty() || o.scene.find('/') != std::string::npos || o.scene.find("..") != std::string::npos) {
-                error = "--scene expects a scene name (a file in assets/scenes), got \"" + o.scene + "\"";
+                error = "--scene expects a scene name (a file in assets/scenes), got " + engine::Log::Quote(o.scene);
                 return std::nullopt;
             }
         } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
             if (!ParseNumber(v, o.frames) || o.frames < 1) {
-                error = "--frames expects a positive integer, got \"" + std::string(v) + "\"";
+                error = "--frames expects a positive integer, got " + engine::Log::Quote(v);
                 return std::nullopt;
             }
         } else {
-            error = "unknown option \"" + a + "\"";
+            error = "unknown option " + engine::Log::Quote(a);
             return std::nullopt;
         }
     }

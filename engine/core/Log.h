@@ -19,7 +19,14 @@ public:
     static void Info(std::string_view text);
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
+    // Every line is kept to one line of at most maxLineBytes: control characters are written as
+    // escapes (\n, \x1b) and the rest is cut with a note of how much was left out.
     static void Write(LogLevel level, std::string_view text);
+    // Outside text (a file's value, a flag, an address) for a message: in double quotes, escaped,
+    // cut to maxBytes with "..." when longer.
+    static std::string Quote(std::string_view text, size_t maxBytes = 120);
+
+    static constexpr size_t maxLineBytes = 2000;
 
     // Lower levels are dropped from stderr (captures still see everything).
     static inline LogLevel stderrLevel = LogLevel::Info;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace engine {
@@ -25,9 +26,12 @@ public:
     static inline bool (*urlOpener)(const std::string& url) = nullptr;
 };
 
-// Writes text to path through a temporary file renamed over the old one. False (with reason) on failure.
+// Writes text to path through a temporary file ("<path>.tmp<pid>", synced) renamed over the old
+// one, then syncs the directory. Temporary files left by killed writers are removed first.
+// False (with reason) on failure.
 bool WriteFileAtomic(const std::string& path, const std::string& text, std::string* reason = nullptr);
-// Reads a whole file; false when it cannot be read.
-bool ReadFile(const std::string& path, std::string& text);
+// Reads a whole regular file of at most maxBytes; false when it cannot be read, is not a regular
+// file (a FIFO never blocks the caller) or is larger.
+bool ReadFile(const std::string& path, std::string& text, size_t maxBytes = size_t(256) << 20);
 
 }  // namespace engine

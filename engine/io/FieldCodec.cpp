@@ -1,6 +1,7 @@
 #include "engine/io/FieldCodec.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/io/Registry.h"
 #include "engine/io/SceneLoader.h"
@@ -26,7 +27,8 @@ namespace codec_detail {
 float Number(const nlohmann::json& v, LoadContext& ctx) {
     if (!v.is_number()) ctx.Fail("expected a number");
     double d = v.get<double>();
-    if (!std::isfinite(d)) ctx.Fail("expected a finite number");
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max()))
+        ctx.Fail("expected a finite number within float range");
     return float(d);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // How one field value is read from a scene file. Modules specialise FieldCodec for their own types.
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -41,6 +42,11 @@ public:
     std::map<std::string, SceneObject*> ids;   // "id" of each object built from this file
     std::vector<std::function<void()>> fixups;  // run once the whole tree exists
     bool dryRun = false;                        // validating a template: build, check, throw away
+    std::vector<std::string> templates;         // the template instances being built, outermost first
+    int depth = 0;                              // object nesting of the tree being built
+
+    // Deepest object nesting a file (with the templates it places) may build.
+    static constexpr int maxDepth = 64;
 
     [[noreturn]] void Fail(const std::string& message) const;
     std::string Where() const;
@@ -96,6 +102,13 @@ template <class I>
 struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
     static void Read(const nlohmann::json& v, I& out, LoadContext& ctx) {
         if (!v.is_number_integer()) ctx.Fail("expected an integer");
+        // Checked through the widest types so an out-of-range value fails instead of wrapping.
+        bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t(std::numeric_limits<I>::max())
+                                           : v.get<int64_t>() >= int64_t(std::numeric_limits<I>::min()) &&
+                                                 (std::is_unsigned_v<I> ? v.get<int64_t>() >= 0 &&
+                                                                              uint64_t(v.get<int64_t>()) <= uint64_t(std::numeric_limits<I>::max())
+                                                                        : v.get<int64_t>() <= int64_t(std::numeric_limits<I>::max()));
+        if (!fits) ctx.Fail("integer out of range");
         out = v.get<I>();
     }
 };
@@ -137,9 +150,22 @@ struct FieldCodec<TemplateRef> {
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void Read(const nlohmann::json& v, E& out, LoadContext& ctx) {
+        const auto& names = EnumNames<E>::list();
         if (v.is_number_integer()) {
-            out = E(v.get<int>());
-            return;
+            // Only a value the enumeration has: an unknown one would reach code that trusts it.
+            using U = std::underlying_type_t<E>;
+            U raw{};
+            FieldCodec<U>::Read(v, raw, ctx);
+            if (names.empty()) {
+                out = E(raw);
+                return;
+            }
+            for (auto& [n, e] : names)
+                if (U(e) == raw) {
+                    out = e;
+                    return;
+                }
+            ctx.Fail("not a value of the enumeration");
         }
         if (v.is_string())
             for (auto& [n, e] : EnumNames<E>::list())
@@ -174,6 +200,7 @@ struct FieldCodec<Ref<T>> {
         }
         if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string()) ctx.Fail("expected {\"ref\": \"id\"} or null");
         std::string id = v["ref"].get<std::string>();
+        if (v.contains("component") && !v["component"].is_string()) ctx.Fail("\"component\" must be a type name");
         std::string typeName = v.value("component", std::string());
         // Resolved once the whole file is built; messages keep this field's position.
         LoadContext* live = &ctx;

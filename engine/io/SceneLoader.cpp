@@ -1,5 +1,6 @@
 #include "engine/io/SceneLoader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -24,7 +25,7 @@ json ParseFile(const std::string& path) {
     if (!ReadFile(path, text)) throw LoadError(path + ": cannot read the file");
     try {
         return json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // also a number too large for a double (1e400)
         throw LoadError(path + ": not valid JSON: " + e.what());
     }
 }
@@ -91,9 +92,18 @@ SceneObject* BuildTemplateInstance(const json& o, LoadContext& ctx, Transform* p
     } catch (const LoadError& e) {
         ctx.Fail(std::string("template does not load: ") + e.what());
     }
+    const std::string& name = t->name;
+    if (std::find(ctx.templates.begin(), ctx.templates.end(), name) != ctx.templates.end()) {
+        std::string chain;
+        for (const std::string& n : ctx.templates) chain += n + " -> ";
+        ctx.Fail("template " + Log::Quote(name) + " places itself (" + chain + name + ")");
+    }
     LoadContext inner;
     inner.file = t->file;
     inner.dryRun = ctx.dryRun;
+    inner.templates = ctx.templates;
+    inner.templates.push_back(name);
+    inner.depth = ctx.depth;
     bool active = true;
     SceneObject* root = BuildNode(t->root, inner, parent, &active);
     for (auto& f : inner.fixups) f();
@@ -120,6 +130,12 @@ SceneObject* BuildTemplateInstance(const json& o, LoadContext& ctx, Transform* p
 
 SceneObject* BuildNode(const json& o, LoadContext& ctx, Transform* parent, bool* activeOut) {
     if (!o.is_object()) ctx.Fail("an object must be a JSON object");
+    if (ctx.depth >= LoadContext::maxDepth)
+        ctx.Fail("objects nested deeper than " + std::to_string(LoadContext::maxDepth) + " levels");
+    struct Deeper {
+        int& d;
+        ~Deeper() { --d; }
+    } deeper{++ctx.depth};
     std::string path = ctx.objectPath;
     if (o.contains("template")) {
         if (!o["template"].is_string()) ctx.Fail("\"template\" must be a template name");
@@ -226,7 +242,7 @@ std::string TemplatePath(const std::string& name) {
 std::shared_ptr<const Template> LoadTemplate(const std::string& name) {
     if (auto it = Cache().find(name); it != Cache().end()) return it->second;
     if (name.empty() || name.find("..") != std::string::npos || name.find('/') != std::string::npos)
-        throw LoadError("template name \"" + name + "\" is not a plain name");
+        throw LoadError("template name " + Log::Quote(name) + " is not a plain name");
     auto t = std::make_shared<Template>();
     t->name = name;
     t->file = TemplatePath(name);
@@ -236,6 +252,7 @@ std::shared_ptr<const Template> LoadTemplate(const std::string& name) {
         LoadContext ctx;
         ctx.file = t->file;
         ctx.dryRun = true;
+        ctx.templates = {name};
         BuildTree(t->root, ctx, nullptr, nullptr, nullptr);
     } catch (...) {
         Cache().erase(name);
@@ -253,6 +270,7 @@ SceneObject* Instantiate(const TemplateRef& t, Transform* parent) {
     }
     LoadContext ctx;
     ctx.file = t.tmpl->file;
+    ctx.templates = {t.tmpl->name};
     try {
         return BuildTree(t.tmpl->root, ctx, parent, nullptr, nullptr);
     } catch (const LoadError& e) {
@@ -268,6 +286,7 @@ SceneObject* Instantiate(const TemplateRef& t, const glm::vec3& position, const 
     }
     LoadContext ctx;
     ctx.file = t.tmpl->file;
+    ctx.templates = {t.tmpl->name};
     try {
         return BuildTree(t.tmpl->root, ctx, parent, &position, &rotation);
     } catch (const LoadError& e) {
@@ -324,11 +343,11 @@ void InstallSceneFiles() {
         std::string path = Application::dataPath() + "/scenes/" + name + ".json";
         try {
             if (name.empty() || name.find("..") != std::string::npos || name.find('/') != std::string::npos)
-                throw LoadError("scene name \"" + name + "\" is not a plain name");
+                throw LoadError("scene name " + Log::Quote(name) + " is not a plain name");
             BuildScene(ParseFile(path), path, into);
             return true;
         } catch (const LoadError& e) {
-            Log::Error(std::string("scene \"") + name + "\" failed to load: " + e.what());
+            Log::Error("scene " + Log::Quote(name) + " failed to load: " + e.what());
             return false;
         }
     };

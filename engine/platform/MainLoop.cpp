@@ -1,5 +1,10 @@
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 #include <chrono>
 #include <cstdlib>
@@ -25,23 +30,50 @@ namespace engine {
 namespace {
 constexpr float kFixedDt = 1.0f / 60.0f;
 
-// Runs xdg-open directly (no shell, so the address is never parsed as a command).
-bool OpenWithXdg(const std::string& url) {
+// Set by SIGINT or SIGTERM in a headless run: the loop ends and the quit write happens.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void OnStopSignal(int sig) { stopSignal = sig; }
+
+}  // namespace
+
+// Runs xdg-open directly (no shell, so the address is never parsed as a command). The exec's
+// failure comes back through a close-on-exec pipe, so an address the system refuses (too long)
+// is reported as not opened.
+bool OpenInBrowser(const std::string& url) {
     if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) return false;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
     pid_t pid = fork();
-    if (pid < 0) return false;
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
     if (pid == 0) {
         // Double fork: the browser is not our child, so no zombie waits for us.
+        close(fds[0]);
         if (fork() == 0) {
             char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
             execvp("xdg-open", argv);
+            int err = errno;
+            (void)!write(fds[1], &err, sizeof err);
         }
         _exit(0);
     }
+    close(fds[1]);
     int status = 0;
     waitpid(pid, &status, 0);
-    return true;
+    int err = 0;
+    ssize_t n;
+    do n = read(fds[0], &err, sizeof err);
+    while (n < 0 && errno == EINTR);
+    close(fds[0]);
+    if (n > 0) Log::Warning("OpenURL: the browser could not be started (" + std::string(std::strerror(err)) + ")");
+    return n == 0;
 }
+
+namespace {
 
 bool WritePng(const std::string& path) {
     std::vector<uint8_t> rgba;
@@ -63,13 +95,24 @@ int RunHeadless(Engine& engine, const PlatformOptions& o) {
     Screen::width = o.width;
     Screen::height = o.height;
     if (!o.screenshotPath.empty()) Log::Warning("screenshot: not available with --headless (no renderer)");
+    // A stop request ends the run as a quit does, with the quit write; a second one kills.
+    struct sigaction stop {};
+    stop.sa_handler = OnStopSignal;
+    stop.sa_flags = SA_RESETHAND;
+    sigemptyset(&stop.sa_mask);
+    stopSignal = 0;
+    sigaction(SIGINT, &stop, nullptr);
+    sigaction(SIGTERM, &stop, nullptr);
     int64_t frames = 0;
-    while (!engine.quitRequested && (o.maxFrames < 0 || frames < o.maxFrames)) {
+    while (!engine.quitRequested && !stopSignal && (o.maxFrames < 0 || frames < o.maxFrames)) {
         engine.Step(kFixedDt);
         ++frames;
     }
+    if (stopSignal) Log::Info(std::string("stopped by ") + (stopSignal == SIGINT ? "SIGINT" : "SIGTERM") + "; saving");
     engine.NotifyQuit();
-    return engine.exitCode;
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+    return stopSignal ? 128 + stopSignal : engine.exitCode;
 }
 
 struct Window {
@@ -117,7 +160,7 @@ void UpdateScreen(SDL_Window* window) {
 
 int RunWindow(Engine& engine, const PlatformOptions& o) {
     Application::isHeadless = false;
-    Application::urlOpener = OpenWithXdg;
+    Application::urlOpener = OpenInBrowser;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("window: SDL does not start: ") + SDL_GetError());
         return 1;

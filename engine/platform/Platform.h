@@ -17,7 +17,12 @@ struct PlatformOptions {
     std::string title = "Vorrel";
 };
 
-// Runs frames until Application::Quit, a window close or maxFrames. Returns the process exit code.
+// Runs frames until Application::Quit, a window close or maxFrames (headless also SIGINT or
+// SIGTERM, with the quit notification as for a quit; the exit code is then 128 + the signal).
+// Returns the process exit code.
 int RunMainLoop(Engine& engine, const PlatformOptions& options);
+// Opens an http(s) address with the desktop's opener (the window's Application::urlOpener);
+// false when it cannot be started.
+bool OpenInBrowser(const std::string& url);
 
 }  // namespace engine

@@ -80,17 +80,23 @@ Routine RoutineUtils::FadeGraphicWithCurve(Ref<engine::Graphic> i_graphic, Anima
     co_await NextFrame();
 }
 
-Routine RoutineUtils::FadeMeshRenderer(engine::Material* i_mesh, float i_Fadetime, float i_fromAlpha, float i_toAlpha) {
+Routine RoutineUtils::FadeMeshRenderer(Ref<engine::Renderer> i_mesh, float i_Fadetime, float i_fromAlpha,
+                                       float i_toAlpha) {
+    // The renderer's own material, looked up at every step: it goes with the renderer, and a
+    // destroyed renderer ends the fade quietly.
     if (!i_mesh) co_return;
-    const Color start = i_mesh->color;
+    const Color start = i_mesh->material()->color;
     for (float t = 0; t <= i_Fadetime; t += Step()) {
+        if (!i_mesh) co_return;
+        engine::Material* m = i_mesh->material();
         float a = Lerp(i_fromAlpha, i_toAlpha, Ratio(t, i_Fadetime));
         Color main = start.WithAlpha(a);
-        i_mesh->color = main;
-        i_mesh->SetColor("_EmissionColor", main * a * 0.75f);
+        m->color = main;
+        m->SetColor("_EmissionColor", main * a * 0.75f);
         co_await WaitForEndOfFrame();
     }
-    i_mesh->color.a = i_toAlpha;
+    if (!i_mesh) co_return;
+    i_mesh->material()->color.a = i_toAlpha;
     co_await NextFrame();
 }
 

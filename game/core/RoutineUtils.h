@@ -42,8 +42,9 @@ public:
     // Alpha along the curve; no final write (the last step's value stays).
     static engine::Routine FadeGraphicWithCurve(engine::Ref<engine::Graphic> i_graphic, engine::AnimationCurve curve,
                                                 float i_Fadetime, float i_fromAlpha, float i_toAlpha);
-    // Main colour alpha and an emission fading with it. The material must outlive the routine.
-    static engine::Routine FadeMeshRenderer(engine::Material* i_mesh, float i_Fadetime, float i_fromAlpha,
+    // Main colour alpha of the renderer's own material and an emission fading with it; ends
+    // quietly when the renderer is destroyed.
+    static engine::Routine FadeMeshRenderer(engine::Ref<engine::Renderer> i_mesh, float i_Fadetime, float i_fromAlpha,
                                             float i_toAlpha);
     // Every active graphic at or under the object, from its own alpha a0 towards a0 x factor; the
     // final step sets every alpha to i_toAlpha itself.

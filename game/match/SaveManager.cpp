@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/io/Application.h"
@@ -36,23 +37,36 @@ void SaveManager::LoadSave() {
         return;
     }
     std::string text, reason;
-    if (!engine::ReadFile(path, text)) {
-        reason = "cannot be read";
+    std::vector<std::string> damaged;
+    bool parsed = false;
+    if (!engine::ReadFile(path, text, SaveObject::maxTextBytes)) {
+        reason = "cannot be read as a file of at most " + std::to_string(SaveObject::maxTextBytes >> 20) + " MiB";
     } else {
         try {
-            saveObject = SaveObject::FromJson(text);
-            return;
-        } catch (const std::exception& e) {
+            saveObject = SaveObject::FromJson(text, &damaged);
+            parsed = true;
+            if (damaged.empty()) return;
+        } catch (const SaveFormatError& e) {
             reason = e.what();
         }
     }
-    // Nothing the player had is deleted: the bad file stays beside the fresh one.
+    if (parsed) {
+        reason = damaged[0];
+        for (size_t i = 1; i < damaged.size(); ++i) reason += "; " + damaged[i];
+    } else {
+        saveObject = SaveObject();
+    }
+    // Nothing the player had is deleted: the bad file stays beside the new one.
     std::string aside = AsideName(path);
-    if (std::rename(path.c_str(), aside.c_str()) == 0)
-        engine::Log::Warning("save file " + path + " is damaged (" + reason + "); kept as " + aside + ", starting fresh");
-    else
-        engine::Log::Warning("save file " + path + " is damaged (" + reason + ") and could not be moved aside; starting fresh");
-    saveObject = SaveObject();
+    bool moved = std::rename(path.c_str(), aside.c_str()) == 0;
+    std::string where = moved ? "; kept as " + aside : " and could not be moved aside";
+    if (!parsed) {
+        engine::Log::Warning("save file " + path + " is damaged (" + reason + ")" + where + ", starting fresh");
+        return;
+    }
+    engine::Log::Warning("save file " + path + " is partly damaged (" + reason + ")" + where +
+                         "; its other parts are kept and written back");
+    if (moved) ExecuteSave();
 }
 
 bool SaveManager::ExecuteSave() {
@@ -64,7 +78,7 @@ bool SaveManager::ExecuteSave() {
 
 void SaveManager::OnLevelFinishedCB(bool win) {
     if (!win) return;
-    ++saveObject.levelCounter;
+    SaturatingIncrement(saveObject.levelCounter);
     ExecuteSave();
 }
 

@@ -14,7 +14,8 @@ public:
 
     std::string savePath() const;
     // Replaces saveObject with the file's record, or a fresh one when there is no file. A file that
-    // cannot be read or parsed is kept aside under a new name (with a warning) and play goes on fresh.
+    // cannot be read or parsed is kept aside under a new name (with a warning) and play goes on
+    // fresh; a file with damaged parts is kept aside too, and its sound parts are kept and written.
     void LoadSave();
     // Writes the whole record through a temporary file renamed over the old one. A failed write is
     // logged as an error with the path and the reason; false then.

@@ -1,7 +1,7 @@
 #include "game/match/SaveObject.h"
 
+#include <cmath>
 #include <limits>
-#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -9,31 +9,89 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// A value that is not the record it should be; caught where its part is read.
+struct Damage {
+    std::string what;
+};
+
 template <class I>
 I ReadInt(const Json& obj, const char* key, I fallback) {
     auto it = obj.find(key);
     if (it == obj.end() || it->is_null()) return fallback;
-    if (!it->is_number_integer()) throw std::runtime_error(std::string("\"") + key + "\" is not an integer");
-    // Read through the widest signed type so 64-bit timestamps and range checks are exact.
-    if (it->is_number_unsigned() && it->get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max()))
-        throw std::runtime_error(std::string("\"") + key + "\" is out of range");
-    int64_t v = it->get<int64_t>();
-    if (v < std::numeric_limits<I>::min() || v > std::numeric_limits<I>::max())
-        throw std::runtime_error(std::string("\"") + key + "\" is out of range");
-    return I(v);
+    auto out = [&] { return Damage{std::string("\"") + key + "\" is out of range"}; };
+    if (it->is_number_unsigned()) {
+        if (it->get<uint64_t>() > uint64_t(std::numeric_limits<I>::max())) throw out();
+        return I(it->get<uint64_t>());
+    }
+    if (it->is_number_integer()) {
+        int64_t v = it->get<int64_t>();
+        if (v < std::numeric_limits<I>::min() || v > std::numeric_limits<I>::max()) throw out();
+        return I(v);
+    }
+    // 5.0 is the integer 5; a fraction is not an integer.
+    if (it->is_number_float()) {
+        double d = it->get<double>();
+        if (d != std::trunc(d)) throw Damage{std::string("\"") + key + "\" is not an integer"};
+        if (!(d >= double(std::numeric_limits<I>::min()) && d < -double(std::numeric_limits<I>::min()))) throw out();
+        return I(d);
+    }
+    throw Damage{std::string("\"") + key + "\" is not an integer"};
 }
 
 FakeEntry ReadEntry(const Json& e) {
-    if (!e.is_object()) throw std::runtime_error("a leaderboard entry is not an object");
+    if (!e.is_object()) throw Damage{"a leaderboard entry is not an object"};
     FakeEntry f;
     f.id = ReadInt<int32_t>(e, "id", f.id);
     f.score = ReadInt<int32_t>(e, "score", f.score);
     int32_t profile = ReadInt<int32_t>(e, "profile", int32_t(f.profile));
-    if (profile < 0 || profile > 3) throw std::runtime_error("\"profile\" is not a known profile");
+    if (profile < 0 || profile > 3) throw Damage{"\"profile\" is not a known profile"};
     f.profile = FakeUserProfile(profile);
     f.lastPlayedTs = ReadInt<int64_t>(e, "lastPlayedTs", f.lastPlayedTs);
     f.firstPlayedTs = ReadInt<int64_t>(e, "firstPlayedTs", f.firstPlayedTs);
     return f;
+}
+
+std::shared_ptr<FakeLeaderboardSaveObject> ReadBoard(const Json& lb, bool overfull) {
+    if (!lb.is_object()) throw Damage{"\"lbData\" is not an object"};
+    auto board = std::make_shared<FakeLeaderboardSaveObject>();
+    auto players = lb.find("players");
+    if (players == lb.end() || players->is_null()) return board;
+    if (!players->is_array()) throw Damage{"\"players\" is not an array"};
+    if (overfull) throw Damage{"the leaderboard holds more than " + std::to_string(FakeLeaderboardSaveObject::leaderboardCount - 1) + " players"};
+    for (const Json& e : *players) board->players.push_back(ReadEntry(e));
+    return board;
+}
+
+// Parses the root object, keeping only the keys the record reads and at most one entry past a
+// full board, so a huge file costs time, not memory.
+Json ParseBounded(const std::string& text, bool& overfull) {
+    const size_t maxPlayers = FakeLeaderboardSaveObject::leaderboardCount - 1;
+    std::string rootKey, boardKey;
+    size_t players = 0;
+    overfull = false;
+    Json::parser_callback_t keep = [&](int depth, Json::parse_event_t event, Json& parsed) {
+        using E = Json::parse_event_t;
+        if (event == E::key && depth == 1) {
+            rootKey = parsed.get<std::string>();
+            boardKey.clear();
+            return rootKey == "testCounter" || rootKey == "levelCounter" || rootKey == "lbData";
+        }
+        if (event == E::key && depth == 2 && rootKey == "lbData") {
+            boardKey = parsed.get<std::string>();
+            return boardKey == "players";
+        }
+        bool element = event == E::object_end || event == E::array_end || event == E::value;
+        if (element && depth == 3 && rootKey == "lbData" && boardKey == "players" && ++players > maxPlayers) {
+            overfull = true;
+            return false;
+        }
+        return true;
+    };
+    try {
+        return Json::parse(text, keep);
+    } catch (const Json::exception& e) {
+        throw SaveFormatError(std::string("not valid JSON (") + e.what() + ")");
+    }
 }
 
 }  // namespace
@@ -60,26 +118,24 @@ std::string SaveObject::ToJson() const {
     return root.dump();
 }
 
-SaveObject SaveObject::FromJson(const std::string& text) {
-    Json root;
-    try {
-        root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw std::runtime_error(std::string("not valid JSON (") + e.what() + ")");
-    }
-    if (!root.is_object()) throw std::runtime_error("not a JSON object");
+SaveObject SaveObject::FromJson(const std::string& text, std::vector<std::string>* damaged) {
+    if (text.size() > maxTextBytes) throw SaveFormatError("larger than " + std::to_string(maxTextBytes >> 20) + " MiB");
+    bool overfull = false;
+    Json root = ParseBounded(text, overfull);
+    if (!root.is_object()) throw SaveFormatError("not a JSON object");
     SaveObject s;
-    s.testCounter = ReadInt<int32_t>(root, "testCounter", 0);
-    s.levelCounter = ReadInt<int32_t>(root, "levelCounter", 0);
-    auto lb = root.find("lbData");
-    if (lb != root.end() && !lb->is_null()) {
-        if (!lb->is_object()) throw std::runtime_error("\"lbData\" is not an object");
-        s.lbData = std::make_shared<FakeLeaderboardSaveObject>();
-        auto players = lb->find("players");
-        if (players != lb->end() && !players->is_null()) {
-            if (!players->is_array()) throw std::runtime_error("\"players\" is not an array");
-            for (const Json& e : *players) s.lbData->players.push_back(ReadEntry(e));
+    auto part = [&](auto read) {
+        try {
+            read();
+        } catch (const Damage& d) {
+            if (damaged) damaged->push_back(d.what);
         }
-    }
+    };
+    part([&] { s.testCounter = ReadInt<int32_t>(root, "testCounter", 0); });
+    part([&] { s.levelCounter = ReadInt<int32_t>(root, "levelCounter", 0); });
+    part([&] {
+        auto lb = root.find("lbData");
+        if (lb != root.end() && !lb->is_null()) s.lbData = ReadBoard(*lb, overfull);
+    });
     return s;
 }

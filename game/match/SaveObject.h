@@ -1,9 +1,22 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "game/leaderboard/FakeLeaderboardSaveObject.h"
+
+// A save text that holds nothing to keep: not JSON, not a JSON object, or too large.
+class SaveFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Adds one to a stored counter, stopping at the largest value instead of wrapping.
+inline void SaturatingIncrement(int32_t& counter) {
+    if (counter < INT32_MAX) ++counter;
+}
 
 // Everything that outlives an app run. Owned by the save manager, shared by reference.
 class SaveObject {
@@ -12,10 +25,17 @@ public:
     int32_t levelCounter = 0;  // matches won; picks the next level
     std::shared_ptr<FakeLeaderboardSaveObject> lbData;  // null until the leaderboard is first built
 
+    // The largest save text read; anything longer is not a file the game wrote.
+    static constexpr size_t maxTextBytes = size_t(256) << 20;
+
     // Compact JSON, keys in field order, integers only. A record without a leaderboard writes
     // "lbData":null.
     std::string ToJson() const;
-    // Missing keys keep their construction values; unknown keys are ignored. Throws
-    // std::runtime_error with the reason when the text is not a save record.
-    static SaveObject FromJson(const std::string& text);
+    // Missing keys keep their construction values; unknown keys are ignored. Each part (the two
+    // counters, the leaderboard) is read on its own: a damaged part (a counter that is not an
+    // integer in range, a leaderboard with a bad entry or more than
+    // leaderboardCount - 1 entries) keeps its construction value and is described in `damaged`,
+    // and the sound parts are kept. Throws SaveFormatError, and nothing else, when the text is not
+    // a JSON object at all.
+    static SaveObject FromJson(const std::string& text, std::vector<std::string>* damaged = nullptr);
 };

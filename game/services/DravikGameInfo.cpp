@@ -15,7 +15,7 @@ void DravikGameInfo::Start() {
     }
     engine::DontDestroyOnLoad(sceneObject());
     SaveManager::SpawnInstance();
-    if (SaveManager* save = SaveManager::instance()) ++save->saveObject.testCounter;
+    if (SaveManager* save = SaveManager::instance()) SaturatingIncrement(save->saveObject.testCounter);
     InitSocialSdk();
     InitAnalytics();
 }

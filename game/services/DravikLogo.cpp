@@ -1,6 +1,7 @@
 #include "game/services/DravikLogo.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/io/Application.h"
 #include "engine/io/Prefs.h"
 #include "game/core/TimeUtils.h"
@@ -32,8 +33,14 @@ engine::Routine DravikLogo::AnimateLogo() {
     }
     co_await engine::WaitForSeconds(waitTimeBeforeLoadingScene);
     co_await engine::WaitForSeconds(waitTimeBeforeLoadingScene);
-    // A first-time player answers the consent panel before any match.
-    if (requireTos() && tosPopup) tosPopup->sceneObject().SetActive(true);
-    co_await engine::WaitUntil([] { return !requireTos(); });
+    // A first-time player answers the consent panel before any match. Without a panel nobody
+    // could answer, so the game goes on rather than wait for ever.
+    if (requireTos() && tosPopup) {
+        tosPopup->sceneObject().SetActive(true);
+        co_await engine::WaitUntil([] { return !requireTos(); });
+    } else if (requireTos()) {
+        engine::Log::Error("DravikLogo: consent is needed but no consent panel (tosPopup) is set in the scene; "
+                           "loading " + std::string(mainScene) + " without asking");
+    }
     engine::Engine::Get().scenes().LoadScene(mainScene);
 }

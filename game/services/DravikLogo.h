@@ -7,7 +7,8 @@
 #include "game/services/TosPopup.h"
 
 // The logo scene: fixes the frame rate, shows the logo for a fixed time, then loads the main scene.
-// A first-time player confirms the consent panel before the main scene is loaded.
+// A first-time player confirms the consent panel before the main scene is loaded (a scene with
+// no panel set logs an error and loads the main scene).
 class DravikLogo : public engine::Component {
 public:
     std::vector<engine::Ref<engine::Graphic>> fadeImages;

@@ -15,22 +15,12 @@ std::optional<GameSettings>& Loaded() {
 }
 
 void Apply(const std::string& path, GameSettings& s, bool required) {
-    std::string text;
-    if (!engine::ReadFile(path, text)) {
+    std::string text, error;
+    if (!engine::ReadFile(path, text, GameSettings::maxFileBytes)) {
         if (required) engine::Log::Error("settings file " + path + " cannot be read");
         return;
     }
-    try {
-        auto j = nlohmann::json::parse(text);
-        auto take = [&](const char* key, std::string& into) {
-            if (j.contains(key) && j[key].is_string()) into = j[key].get<std::string>();
-        };
-        take("termsOfUseUrl", s.termsOfUseUrl);
-        take("privacyPolicyUrl", s.privacyPolicyUrl);
-        take("secondPrivacyPolicyUrl", s.secondPrivacyPolicyUrl);
-    } catch (const std::exception& e) {
-        engine::Log::Warning("settings file " + path + " is not valid JSON (" + e.what() + "); ignored");
-    }
+    if (!GameSettings::Read(text, s, error)) engine::Log::Warning("settings file " + path + " " + error + "; ignored");
 }
 
 }  // namespace
@@ -43,6 +33,27 @@ const GameSettings& GameSettings::Get() {
         Apply(engine::Application::persistentDataPath() + "/settings.json", *s, false);
     }
     return *s;
+}
+
+bool GameSettings::Read(const std::string& text, GameSettings& into, std::string& error) {
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        error = std::string("is not valid JSON (") + e.what() + ")";
+        return false;
+    }
+    if (!j.is_object()) {
+        error = "is not a JSON object";
+        return false;
+    }
+    auto take = [&](const char* key, std::string& value) {
+        if (j.contains(key) && j[key].is_string()) value = j[key].get<std::string>();
+    };
+    take("termsOfUseUrl", into.termsOfUseUrl);
+    take("privacyPolicyUrl", into.privacyPolicyUrl);
+    take("secondPrivacyPolicyUrl", into.secondPrivacyPolicyUrl);
+    return true;
 }
 
 void GameSettings::Reload() { Loaded().reset(); }

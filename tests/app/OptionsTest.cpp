@@ -50,6 +50,10 @@ TEST(Options, BadInputIsRefusedWithAOneLineReason) {
         {{"--screenshot", "a.png", "--at", "nan"}, "--at expects"},
         {{"--scene", "../etc/passwd"}, "--scene expects"},
         {{"--level", "x"}, "--level expects"},
+        // The value is shown escaped, so a newline in it cannot start a line of its own.
+        {{"--scene", "a/\n[error] forged"}, R"(got "a/\n[error] forged")"},
+        {{"--seed", "1\r\n2"}, R"(got "1\r\n2")"},
+        {{"--bo\ngus"}, R"(unknown option "--bo\ngus")"},
     };
     for (auto& c : cases) {
         std::string error;
@@ -57,6 +61,9 @@ TEST(Options, BadInputIsRefusedWithAOneLineReason) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
+    std::string huge(100000, 'x'), error;
+    EXPECT_FALSE(Parse({"--level", huge.c_str()}, &error));
+    EXPECT_LT(error.size(), 200u);  // a 100 kB value makes a short line
 }
 
 }  // namespace

@@ -177,6 +177,18 @@ TEST_F(SceneLoaderTest, ErrorsNameFileObjectAndField) {
         {R"({"objects": [{"id": "d", "name": "A"}, {"id": "d", "name": "B"}]})", "duplicate id"},
         {R"({"objects": [{"name": "A"}], "extra": 1})", "unknown key of a scene file"},
         {R"({"objects": [)", "not valid JSON"},
+        // Outside data the loader must refuse rather than crash on or pass on wrapped.
+        {R"({"objects": [{"name": "A", "transform": {"position": [0, 1e400, 0]}}]})", "not valid JSON"},
+        {R"({"objects": [{"id": "x", "name": "A", "components": [{"type": "Walker", "buddy": {"ref": "x", "component": 5}}]}]})",
+         "field 'Walker.buddy': \"component\" must be a type name"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Walker", "count": 4294967297}]}]})",
+         "field 'Walker.count': integer out of range"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Walker", "list": [1, -9223372036854775808]}]}]})",
+         "field 'Walker.list[1]': integer out of range"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Walker", "mood": 99}]}]})",
+         "field 'Walker.mood': not a value of the enumeration"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Walker", "speed": 1e300}]}]})", "within float range"},
+        {R"({"objects": [{"name": "A", "layer": 4294967299}]})", "integer out of range"},
     };
     for (auto& c : cases) {
         std::string msg = LoadError(c.json);
@@ -201,6 +213,40 @@ TEST_F(SceneLoaderTest, TemplatesThatReferToEachOtherLoad) {
     SceneObject* hen = Instantiate(egg->GetComponent<Walker>()->spawn);
     ASSERT_NE(hen, nullptr);
     EXPECT_EQ(hen->name, "Hen");
+}
+
+TEST_F(SceneLoaderTest, TemplatesThatPlaceThemselvesAndDeepTreesAreRefused) {
+    dir.Write("templates/Loop.json", R"({"name": "Loop", "children": [{"template": "Loop"}]})");
+    dir.Write("templates/Ping.json", R"({"name": "Ping", "children": [{"template": "Pong"}]})");
+    dir.Write("templates/Pong.json", R"({"name": "Pong", "children": [{"name": "Deep", "children": [{"template": "Ping"}]}]})");
+    std::string deep;
+    for (int i = 0; i < 10000; ++i) deep += R"({"name": "N", "children": [)";
+    deep += "{}";
+    for (int i = 0; i < 10000; ++i) deep += "]}";
+    dir.Write("templates/Deep.json", deep);
+    struct Case {
+        const char* name;
+        const char* expect;
+    } cases[] = {
+        {"Loop", "template \"Loop\" places itself (Loop -> Loop)"},
+        {"Ping", "places itself (Pong -> Ping -> Pong)"},  // found while Ping checks Pong
+        {"Pong", "places itself (Ping -> Pong -> Ping)"},
+        {"Deep", "objects nested deeper than 64 levels"},
+    };
+    for (auto& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(Instantiate(c.name), nullptr) << c.name;
+        EXPECT_TRUE(log.Has(LogLevel::Error, c.expect)) << c.name << ": " << (log.lines().empty() ? "" : log.lines().back().text);
+        EXPECT_TRUE(engine.scenes().activeScene().roots().empty()) << c.name;
+    }
+    // A scene placing one of them fails the same way, naming the template.
+    EXPECT_NE(LoadError(R"({"objects": [{"template": "Ping"}]})").find("places itself"), std::string::npos);
+    std::string sixtyFour;  // the deepest tree allowed still loads
+    for (int i = 0; i < 63; ++i) sixtyFour += R"({"name": "N", "children": [)";
+    sixtyFour += R"({"name": "N"})";
+    for (int i = 0; i < 63; ++i) sixtyFour += "]}";
+    dir.Write("templates/Tall.json", sixtyFour);
+    EXPECT_NE(Instantiate("Tall"), nullptr);
 }
 
 TEST_F(SceneLoaderTest, PathLikeNamesAreRefused) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/io/SceneLoader.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshObstacle.h"
@@ -400,6 +401,23 @@ TEST_F(NavTest, LightMoversKeepApartThroughColliders) {
     for (size_t i = 0; i < group.size(); ++i)
         for (size_t j = i + 1; j < group.size(); ++j)
             EXPECT_GT(glm::length(group[i]->transform().position() - group[j]->transform().position()), 0.6f);
+}
+
+// Scene data reaches DetourCrowd's avoidance table only as one of its five levels.
+TEST_F(NavTest, AgentAvoidanceFromAFileIsOneOfItsLevels) {
+    RegisterNavTypes();
+    auto agent = [](const char* value) {
+        return nlohmann::json::parse(std::string(R"({"name": "A", "components": [{"type": "NavMeshAgent", "obstacleAvoidance": )") +
+                                     value + "}]}");
+    };
+    for (const char* bad : {"99", "-1", "5", "256"})
+        EXPECT_THROW(BuildObject(agent(bad), "a.json", nullptr), LoadError) << bad;
+    for (auto [text, level] : {std::pair{"4", ObstacleAvoidance::High}, std::pair{"\"None\"", ObstacleAvoidance::None}}) {
+        SceneObject* o = BuildObject(agent(text), "a.json", nullptr);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->GetComponent<NavMeshAgent>()->obstacleAvoidance, level);
+    }
+    for (int f = 0; f < 3; ++f) engine.Step(kDt);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Graphic.h"
 #include "game/core/RoutineUtils.h"
 
@@ -135,11 +136,12 @@ TEST_F(RoutineUtilsTest, FadeGraphicWithCurveWritesNoFinalValue) {
 }
 
 TEST_F(RoutineUtilsTest, FadeMeshRendererFadesEmissionWithTheSquareOfAlpha) {
-    engine::Material material;
-    material.color = {1, 0.5f, 0.2f, 1};
-    host->StartRoutine(RoutineUtils::FadeMeshRenderer(&material, 1, 1, 0));
+    auto* renderer = obj->AddComponent<engine::MeshRenderer>();
+    renderer->material()->color = {1, 0.5f, 0.2f, 1};
+    host->StartRoutine(RoutineUtils::FadeMeshRenderer(renderer, 1, 1, 0));
     engine.Step(kDt);
     engine.Step(kDt);  // t = 0.5: a = 0.5
+    engine::Material& material = *renderer->material();
     EXPECT_EQ(material.color, engine::Color(1, 0.5f, 0.2f, 0.5f));
     engine::Color emission = material.GetColor("_EmissionColor");
     EXPECT_FLOAT_EQ(emission.r, 0.375f);
@@ -147,7 +149,17 @@ TEST_F(RoutineUtilsTest, FadeMeshRendererFadesEmissionWithTheSquareOfAlpha) {
     EXPECT_FLOAT_EQ(emission.b, 0.075f);
     EXPECT_FLOAT_EQ(emission.a, 0.1875f);
     for (int i = 0; i < 4; ++i) engine.Step(kDt);
-    EXPECT_EQ(material.color.a, 0.0f);
+    EXPECT_EQ(renderer->material()->color.a, 0.0f);
+}
+
+TEST_F(RoutineUtilsTest, FadeMeshRendererEndsQuietlyWhenItsRendererIsDestroyed) {
+    auto* other = engine::SceneObject::Create("mesh");
+    auto* renderer = other->AddComponent<engine::MeshRenderer>();
+    RoutineHandle h = host->StartRoutine(RoutineUtils::FadeMeshRenderer(renderer, 1, 1, 0));
+    engine.Step(kDt);
+    engine::DestroyImmediate(other);  // its own material goes with it
+    for (int i = 0; i < 6; ++i) engine.Step(kDt);
+    EXPECT_FALSE(h.running());
 }
 
 TEST_F(RoutineUtilsTest, ScaleTransformEndsAtToTimesTheCurveEnd) {

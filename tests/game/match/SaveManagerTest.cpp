@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "TestDir.h"
 #include "engine/core/Engine.h"
@@ -104,14 +111,14 @@ TEST_F(SaveManagerTest, PauseAndQuitWriteResumeDoesNot) {
 TEST_F(SaveManagerTest, DamagedFileIsKeptAsideAndPlayStartsFresh) {
     struct Case {
         const char* name;
-        const char* text;
+        std::string text;
     } cases[] = {
         {"garbage", "\x01\x02 not json"},
         {"truncated", R"({"testCounter":3,"levelCoun)"},
         {"empty", ""},
-        {"wrong type", R"({"levelCounter":"seven"})"},
-        {"out of range", R"({"levelCounter":99999999999})"},
         {"not an object", "[1,2,3]"},
+        {"number beyond a double", R"({"levelCounter":1e400})"},
+        {"deep nesting", std::string(100000, '[')},
     };
     for (auto& c : cases) {
         for (auto& e : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove(e.path());
@@ -124,6 +131,88 @@ TEST_F(SaveManagerTest, DamagedFileIsKeptAsideAndPlayStartsFresh) {
         EXPECT_TRUE(log.Has(LogLevel::Warning, "kept as")) << c.name;
         EXPECT_FALSE(std::filesystem::exists(dir.path() + "/ldata.dat")) << c.name;
     }
+}
+
+TEST(SaveObject, ThrowsOnlyItsFormatErrorAndOnlyWhenNothingCanBeKept) {
+    for (std::string text : {std::string("1e400"), std::string(R"({"a":1e400})"), std::string("\xff\xfe"),
+                             std::string(R"({"testCounter":1)"), std::string(5000, '{'), std::string("null")})
+        EXPECT_THROW(SaveObject::FromJson(text), SaveFormatError) << text.substr(0, 40);
+}
+
+// One bad part costs that part only; the file is still kept aside and the sound parts are
+// written back at once.
+TEST_F(SaveManagerTest, DamagedPartKeepsTheSoundParts) {
+    const std::string entry = R"({"id":1,"score":4,"profile":2,"lastPlayedTs":63902345678,"firstPlayedTs":0})";
+    std::string full, over;
+    for (int i = 0; i < 19; ++i) full += (i ? "," : "") + entry;
+    over = full + "," + entry;
+    struct Case {
+        const char* name;
+        std::string text;
+        int test, level;
+        bool board;  // the leaderboard survives
+        bool aside;
+    } cases[] = {
+        {"bad profile", R"({"testCounter":3,"levelCounter":7,"lbData":{"players":[{"id":1,"profile":4}]}})", 3, 7, false, true},
+        {"entry not an object", R"({"testCounter":3,"levelCounter":7,"lbData":{"players":[5]}})", 3, 7, false, true},
+        {"board not an object", R"({"testCounter":3,"levelCounter":7,"lbData":"x"})", 3, 7, false, true},
+        {"board over 19 players", R"({"testCounter":3,"levelCounter":7,"lbData":{"players":[)" + over + "]}}", 3, 7, false, true},
+        {"counter of another type", R"({"testCounter":"x","levelCounter":7,"lbData":{"players":[)" + entry + "]}}", 0, 7, true, true},
+        {"counter out of range", R"({"testCounter":3,"levelCounter":99999999999})", 3, 0, false, true},
+        {"fraction", R"({"testCounter":3,"levelCounter":7.5})", 3, 0, false, true},
+        // Sound data, not damage: the integer 5 written as 5.0, a full board.
+        {"integral float", R"({"testCounter":3,"levelCounter":5.0})", 3, 5, false, false},
+        {"full board", R"({"testCounter":3,"levelCounter":7,"lbData":{"players":[)" + full + "]}}", 3, 7, true, false},
+    };
+    for (auto& c : cases) {
+        for (auto& e : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove(e.path());
+        dir.Write("ldata.dat", c.text);
+        LogCapture log;
+        SaveManager m;
+        m.LoadSave();
+        EXPECT_EQ(m.saveObject.testCounter, c.test) << c.name;
+        EXPECT_EQ(m.saveObject.levelCounter, c.level) << c.name;
+        EXPECT_EQ(m.saveObject.lbData && !m.saveObject.lbData->players.empty(), c.board) << c.name;
+        EXPECT_EQ(KeptAside(), c.aside ? 1 : 0) << c.name;
+        EXPECT_EQ(log.Has(LogLevel::Warning, "partly damaged"), c.aside) << c.name;
+        if (c.aside) {
+            SaveObject written = SaveObject::FromJson(File());
+            EXPECT_EQ(written.testCounter, c.test) << c.name;
+            EXPECT_EQ(written.levelCounter, c.level) << c.name;
+        }
+    }
+}
+
+TEST_F(SaveManagerTest, LevelCounterStopsAtItsLargestValue) {
+    dir.Write("ldata.dat", R"({"testCounter":1,"levelCounter":2147483647,"lbData":null})");
+    Spawn();
+    GlobalCallbacks::LevelFinishedDlg.NotifyAction(true);
+    EXPECT_EQ(SaveObject::FromJson(File()).levelCounter, 2147483647);  // not -2147483648, the first level
+}
+
+TEST_F(SaveManagerTest, FifoUnderTheSaveNameDoesNotStallStartUp) {
+    std::string path = dir.path() + "/ldata.dat";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    // If the read blocks on the FIFO, a writer opened after a while lets it go: the test then
+    // fails instead of hanging.
+    std::atomic<bool> loaded{false}, unblocked{false};
+    std::thread rescue([&] {
+        for (int i = 0; i < 200 && !loaded; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (loaded) return;
+        unblocked = true;
+        int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    });
+    LogCapture log;
+    SaveManager m;
+    m.LoadSave();
+    loaded = true;
+    rescue.join();
+    EXPECT_FALSE(unblocked);
+    EXPECT_EQ(m.saveObject.levelCounter, 0);
+    EXPECT_EQ(KeptAside(), 1);
+    EXPECT_TRUE(m.ExecuteSave());
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
 }
 
 TEST_F(SaveManagerTest, FailedWriteIsLoggedWithPathAndReason) {

@@ -10,6 +10,7 @@
 #include "game/GameTypes.h"
 #include "game/core/GlobalCallbacks.h"
 #include "game/match/SaveManager.h"
+#include "game/match/SaveObject.h"
 #include "game/services/DravikGameInfo.h"
 #include "game/services/DravikLogo.h"
 #include "game/services/PlatformSdks.h"
@@ -48,6 +49,13 @@ TEST_F(StartupTest, EachAppStartCountsOnce) {
     EXPECT_EQ(AppRun(), 2);
     EXPECT_TRUE(SocialSdk::IsInitialized());
     EXPECT_TRUE(AnalyticsSdk::IsInitialized());
+}
+
+TEST_F(StartupTest, AppStartCounterStopsAtItsLargestValue) {
+    dir.Write("ldata.dat", R"({"testCounter":2147483646,"levelCounter":3,"lbData":null})");
+    EXPECT_EQ(AppRun(), 2147483647);
+    EXPECT_EQ(AppRun(), 2147483647);  // no wrap to a negative count
+    EXPECT_EQ(SaveObject::FromJson(dir.Read("ldata.dat")).levelCounter, 3);
 }
 
 TEST_F(StartupTest, ReloadedStartupSceneDoesNotStartAgain) {
@@ -148,6 +156,33 @@ TEST_F(StartupTest, FirstTimePlayerConfirmsBeforeTheMainSceneLoads) {
     panel->PoliciesReviewed();
     engine.Step(0.01f);
     EXPECT_EQ(requested, "Scene_Vorrel");
+}
+
+TEST_F(StartupTest, LogoWithoutAConsentPanelSaysSoAndGoesOn) {
+    Engine engine;
+    std::string requested;
+    engine.scenes().builder = [&](const std::string& name, Scene&) {
+        requested = name;
+        return true;
+    };
+    LogCapture log;
+    SceneObject::Create("Logo")->AddComponent<DravikLogo>();  // consent is due, tosPopup unset
+    for (int f = 0; f < 300 && requested.empty(); ++f) engine.Step(0.01f);
+    EXPECT_EQ(requested, "Scene_Vorrel");
+    EXPECT_TRUE(log.Has(LogLevel::Error, "no consent panel"));
+    EXPECT_TRUE(DravikLogo::requireTos());  // nothing was accepted on the player's behalf
+}
+
+TEST_F(StartupTest, SettingIntegersBeyondIntAreNotReadWrapped) {
+    // 4294967297 read as a 32-bit int is 1: consent would count as given.
+    dir.Write("prefs.json", R"({"tos":4294967297,"big":-2147483649,"ok":7,"name":"x","f":1.5})");
+    LogCapture log;
+    EXPECT_TRUE(DravikLogo::requireTos());
+    EXPECT_EQ(Prefs::GetInt("tos", 0), 0);
+    EXPECT_EQ(Prefs::GetInt("big", 5), 5);
+    EXPECT_EQ(Prefs::GetInt("ok", 0), 7);
+    EXPECT_EQ(Prefs::GetString("name"), "x");
+    EXPECT_TRUE(log.Has(LogLevel::Warning, "\"tos\" is not an int or a string"));
 }
 
 }  // namespace
