@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     }
     uint64_t seed = options->seedGiven ? options->seed
                                        : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    if (options->headless) engine::CatchStopSignals();
     engine::Engine eng;
     if (!BootGame(eng, *options, seed)) return 1;
 

@@ -73,6 +73,16 @@ bool OpenInBrowser(const std::string& url) {
     return n == 0;
 }
 
+void CatchStopSignals() {
+    // A stop request ends the run as a quit does, with the quit write; a second one kills.
+    struct sigaction stop {};
+    stop.sa_handler = OnStopSignal;
+    stop.sa_flags = SA_RESETHAND;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGINT, &stop, nullptr);
+    sigaction(SIGTERM, &stop, nullptr);
+}
+
 namespace {
 
 bool WritePng(const std::string& path) {
@@ -95,14 +105,7 @@ int RunHeadless(Engine& engine, const PlatformOptions& o) {
     Screen::width = o.width;
     Screen::height = o.height;
     if (!o.screenshotPath.empty()) Log::Warning("screenshot: not available with --headless (no renderer)");
-    // A stop request ends the run as a quit does, with the quit write; a second one kills.
-    struct sigaction stop {};
-    stop.sa_handler = OnStopSignal;
-    stop.sa_flags = SA_RESETHAND;
-    sigemptyset(&stop.sa_mask);
-    stopSignal = 0;
-    sigaction(SIGINT, &stop, nullptr);
-    sigaction(SIGTERM, &stop, nullptr);
+    CatchStopSignals();
     int64_t frames = 0;
     while (!engine.quitRequested && !stopSignal && (o.maxFrames < 0 || frames < o.maxFrames)) {
         engine.Step(kFixedDt);

@@ -21,6 +21,9 @@ struct PlatformOptions {
 // SIGTERM, with the quit notification as for a quit; the exit code is then 128 + the signal).
 // Returns the process exit code.
 int RunMainLoop(Engine& engine, const PlatformOptions& options);
+// From here on SIGINT and SIGTERM end a headless run with its quit write (RunMainLoop also does
+// this); called first thing, so a stop during start-up is not lost either.
+void CatchStopSignals();
 // Opens an http(s) address with the desktop's opener (the window's Application::urlOpener);
 // false when it cannot be started.
 bool OpenInBrowser(const std::string& url);

@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
 #include <thread>
 
@@ -36,11 +35,10 @@ TEST(StopSignal, HeadlessRunSavesOnSigintAndSigterm) {
         ASSERT_EQ(posix_spawn(&pid, VORREL_GAME, &fa, nullptr, const_cast<char**>(argv), environ), 0);
         posix_spawn_file_actions_destroy(&fa);
         close(err[1]);
-        // The first log line means the game has booted; the frame loop starts right after.
+        // The first log line comes from the boot, after the run began to catch stop signals.
         char c;
         while (read(err[0], &c, 1) == 1 && c != '\n') {
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         kill(pid, sig);
         std::thread drain([fd = err[0]] {
             char buf[4096];
