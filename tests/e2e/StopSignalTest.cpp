@@ -35,10 +35,10 @@ TEST(StopSignal, HeadlessRunSavesOnSigintAndSigterm) {
         ASSERT_EQ(posix_spawn(&pid, VORREL_GAME, &fa, nullptr, const_cast<char**>(argv), environ), 0);
         posix_spawn_file_actions_destroy(&fa);
         close(err[1]);
-        // The first log line comes from the boot, after the run began to catch stop signals.
-        char c;
-        while (read(err[0], &c, 1) == 1 && c != '\n') {
-        }
+        // The start-up object logs the social SDK's set-up right after it counted the app start.
+        std::string line;
+        for (char c; line.find("social sdk") == std::string::npos && read(err[0], &c, 1) == 1;)
+            line = c == '\n' ? std::string() : line + c;
         kill(pid, sig);
         std::thread drain([fd = err[0]] {
             char buf[4096];
