@@ -5,6 +5,10 @@
 #include "game/camera/RotateTowardsCamera.h"
 #include "game/camera/StressInducer.h"
 #include "game/camera/StressReceiver.h"
+#include "game/services/AdsManager.h"
+#include "game/ui/Popup.h"
+#include "game/ui/ProgressAction.h"
+#include "game/ui/UiController.h"
 
 using engine::RegisterComponent;
 
@@ -27,6 +31,34 @@ void RegisterCameraFeedback() {
     RegisterComponent<RotateTowardsCamera>("RotateTowardsCamera").Field("camera", &RotateTowardsCamera::camera);
 }
 
+void RegisterPopups() {
+    RegisterComponent<Popup>("Popup")
+        .Field("titleTextRef", &Popup::titleTextRef)
+        .Field("actionTextRef", &Popup::actionTextRef)
+        .Field("overlayRef", &Popup::overlayRef)
+        .Field("panel", &Popup::panel)
+        .Method("OnOverlayPressed", &Popup::OnOverlayPressed)
+        .Method("ClosePopup", &Popup::ClosePopup);
+    RegisterComponent<LosePopup>("LosePopup");
+    RegisterComponent<UiController>("UiController")
+        .Field("winPopup", &UiController::winPopup)
+        .Field("losePopup", &UiController::losePopup)
+        .Field("levelProgressBar", &UiController::levelProgressBar);
+    RegisterComponent<ProgressAction>("ProgressAction").Method("OnProgressPressed", &ProgressAction::OnProgressPressed);
+    RegisterComponent<ProgressWin>("ProgressWin").Method("OnWinPressed", &ProgressWin::OnWinPressed);
+    RegisterComponent<ProgressLose>("ProgressLose").Method("OnLosePressed", &ProgressLose::OnLosePressed);
+}
+
+void RegisterServices() {
+    RegisterComponent<AdsManager>("AdsManager")
+        .Method("ShowBanner", &AdsManager::ShowBanner)
+        .Method("HideBanner", &AdsManager::HideBanner);
+}
+
 }  // namespace
 
-void RegisterFeedbackTypes() { RegisterCameraFeedback(); }
+void RegisterFeedbackTypes() {
+    RegisterCameraFeedback();
+    RegisterPopups();
+    RegisterServices();
+}

@@ -20,7 +20,9 @@ void Apply(const std::string& path, GameSettings& s, bool required) {
         if (required) engine::Log::Error("settings file " + path + " cannot be read");
         return;
     }
-    if (!GameSettings::Read(text, s, error)) engine::Log::Warning("settings file " + path + " " + error + "; ignored");
+    // A refused text keeps the values before it; a refused key only that key's.
+    GameSettings::Read(text, s, error);
+    if (!error.empty()) engine::Log::Warning("settings file " + path + " " + error + "; ignored");
 }
 
 }  // namespace
@@ -39,8 +41,12 @@ bool GameSettings::Read(const std::string& text, GameSettings& into, std::string
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        error = std::string("is not valid JSON (") + e.what() + ")";
+    } catch (const nlohmann::json::parse_error& e) {
+        // Only the place: the parser's message quotes the text around it, which may hold the key.
+        error = "is not valid JSON (at byte " + std::to_string(e.byte) + ")";
+        return false;
+    } catch (const nlohmann::json::exception&) {
+        error = "is not valid JSON";
         return false;
     }
     if (!j.is_object()) {
@@ -53,7 +59,22 @@ bool GameSettings::Read(const std::string& text, GameSettings& into, std::string
     take("termsOfUseUrl", into.termsOfUseUrl);
     take("privacyPolicyUrl", into.privacyPolicyUrl);
     take("secondPrivacyPolicyUrl", into.secondPrivacyPolicyUrl);
+    if (j.contains("adAppKey")) {
+        std::string key;
+        take("adAppKey", key);
+        if (IsValidAdAppKey(key))
+            into.adAppKey = key;
+        else  // the value itself stays out of the message
+            error = "has an adAppKey that is not 9 lower-case hexadecimal characters";
+    }
     return true;
 }
 
 void GameSettings::Reload() { Loaded().reset(); }
+
+bool GameSettings::IsValidAdAppKey(std::string_view key) {
+    if (key.size() != 9) return false;
+    for (char c : key)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
