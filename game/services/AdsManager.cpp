@@ -15,15 +15,7 @@ namespace {
 constexpr const char* kPrefix = "kelvane-script: ";
 constexpr const char* kWeirdPlaying = "Going into playing without being in WillPlay. Weird logic, debug";
 
-// Text from the network goes into one log line.
-std::string OneLine(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
-    return out;
-}
-
-std::string Describe(const AdError& e) { return std::to_string(e.code) + ", description : " + OneLine(e.description); }
+std::string Describe(const AdError& e) { return std::to_string(e.code) + ", description : " + e.description; }
 
 void Got(std::string_view what) { Log::Info(std::string(kPrefix) + "I got " + std::string(what)); }
 
@@ -223,31 +215,31 @@ void AdsManager::InterstitalVideos::InterstitialAdClosedEvent() {
 }
 
 void AdsManager::InterstitalVideos::InterstitialAdReadyDemandOnlyEvent(const std::string& instanceId) {
-    Got("InterstitialAdReadyDemandOnlyEvent for instance: " + OneLine(instanceId));
+    Got("InterstitialAdReadyDemandOnlyEvent for instance: " + instanceId);
 }
 
 void AdsManager::InterstitalVideos::InterstitialAdLoadFailedDemandOnlyEvent(const std::string& instanceId,
                                                                           const AdError& error) {
-    Got("InterstitialAdLoadFailedDemandOnlyEvent for instance: " + OneLine(instanceId) + ", error code: " +
-        std::to_string(error.code) + ",error description : " + OneLine(error.description));
+    Got("InterstitialAdLoadFailedDemandOnlyEvent for instance: " + instanceId + ", error code: " +
+        std::to_string(error.code) + ",error description : " + error.description);
 }
 
 void AdsManager::InterstitalVideos::InterstitialAdShowFailedDemandOnlyEvent(const std::string& instanceId,
                                                                           const AdError& error) {
-    Got("InterstitialAdShowFailedDemandOnlyEvent for instance: " + OneLine(instanceId) + ", error code :  " +
-        std::to_string(error.code) + ",error description : " + OneLine(error.description));
+    Got("InterstitialAdShowFailedDemandOnlyEvent for instance: " + instanceId + ", error code :  " +
+        std::to_string(error.code) + ",error description : " + error.description);
 }
 
 void AdsManager::InterstitalVideos::InterstitialAdClickedDemandOnlyEvent(const std::string& instanceId) {
-    Got("InterstitialAdClickedDemandOnlyEvent for instance: " + OneLine(instanceId));
+    Got("InterstitialAdClickedDemandOnlyEvent for instance: " + instanceId);
 }
 
 void AdsManager::InterstitalVideos::InterstitialAdOpenedDemandOnlyEvent(const std::string& instanceId) {
-    Got("InterstitialAdOpenedDemandOnlyEvent for instance: " + OneLine(instanceId));
+    Got("InterstitialAdOpenedDemandOnlyEvent for instance: " + instanceId);
 }
 
 void AdsManager::InterstitalVideos::InterstitialAdClosedDemandOnlyEvent(const std::string& instanceId) {
-    Got("InterstitialAdClosedDemandOnlyEvent for instance: " + OneLine(instanceId));
+    Got("InterstitialAdClosedDemandOnlyEvent for instance: " + instanceId);
 }
 
 // ---- rewarded
@@ -276,7 +268,7 @@ bool AdsManager::RewardedAds::RequestRewardedAdd(OnAdClosed i_adClosedCallback, 
         return false;
     }
     if (auto info = Sdk().GetPlacementInfo(rewardedVideoPlacement))
-        Log::Info("Rewarded video placement: reward_name:" + OneLine(info->rewardName) +
+        Log::Info("Rewarded video placement: reward_name:" + info->rewardName +
                   " & reward_value:" + std::to_string(info->rewardAmount) + " ");
     else
         Log::Error("placement Info for rewarded video is null");
@@ -294,7 +286,7 @@ void AdsManager::RewardedAds::RewardedVideoAdOpenedEvent() {
 
 void AdsManager::RewardedAds::RewardedVideoAdRewardedEvent(const AdPlacement& placement) {
     Got("RewardedVideoAdRewardedEvent, amount = " + std::to_string(placement.rewardAmount) +
-        " name = " + OneLine(placement.rewardName));
+        " name = " + placement.rewardName);
     // Cleared before the call, so a callback that asks for the next video keeps its own.
     if (auto cb = std::exchange(adRewardedCallback, {})) cb();
 }

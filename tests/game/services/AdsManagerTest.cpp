@@ -238,7 +238,7 @@ TEST_F(AdsTest, InterstitialRefusalsAndFailures) {
     agent->interstitial.showFailed.Raise({509, "again"});
     EXPECT_EQ(cb.seen, Lines{"finished"});
     EXPECT_EQ(agent->TakeCalls(), Lines{"LoadInterstitial"});
-    EXPECT_EQ(Taken(log), (Lines{"I kelvane-script: I got InterstitialAdShowFailedEvent, code :  509, description : bad news",
+    EXPECT_EQ(Taken(log), (Lines{"I kelvane-script: I got InterstitialAdShowFailedEvent, code :  509, description : bad\\nnews",
                                  "I kelvane-script: Interstitial state changed to: NotPlaying",
                                  "I kelvane-script: I got InterstitialAdShowFailedEvent, code :  509, description : again"}));
 
