@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "engine/io/Registry.h"
+#include "game/decor/DecorTypes.h"
 #include "game/hud/MatchUiTypes.h"
 #include "game/match/Level.h"
 #include "game/match/LevelLoader.h"
@@ -62,4 +63,5 @@ void RegisterGameTypes() {
     RegisterMatchUiTypes();
     RegisterFeedbackTypes();
     RegisterToolTypes();
+    RegisterDecorTypes();
 }

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the scenery components and the scenery meshes.
+void RegisterDecorTypes();
