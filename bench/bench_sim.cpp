@@ -1,4 +1,4 @@
-// Simulation step cost: navigation (crowd + light movers) and trigger contacts, against raw
+// Simulation step cost: navigation (crowd agents + corridor followers) and trigger contacts, against raw
 // DetourCrowd moving every agent. Reports microseconds per agent per step.
 #include <benchmark/benchmark.h>
 
@@ -62,6 +62,7 @@ struct Match {
         auto* level = SceneObject::Create("Level");
         auto* surface = level->AddComponent<NavMeshSurface>();
         surface->maxCrowdAgents = n + 64;
+        surface->maxFollowers = n;
         auto* floor = SceneObject::Create("Floor", &level->transform())->AddComponent<NavMeshFloor>();
         floor->center = {0, -0.5f, 0};
         floor->size = {200, 1, 200};

@@ -17,11 +17,16 @@
 #include <Recast.h>
 
 #include "engine/core/Log.h"
+#include "engine/nav/CorridorFollower.h"
 
 namespace engine {
 namespace {
 
 constexpr int kLayersPerTile = 4;
+// A follower's corridor runs from where it stands to its newest point: a few polygons, rarely a
+// few dozen after a detour. Its searches span a stretch of chain, not the whole arena.
+constexpr int kFollowerPath = 64;
+constexpr int kFollowerNodes = 1024;
 constexpr unsigned short kWalkFlag = 1;
 
 // Tile layers are small and built once; storing them raw avoids carrying a compressor.
@@ -42,9 +47,29 @@ struct RawCompressor : dtTileCacheCompressor {
     }
 };
 
+// Detour links a polygon edge on a tile seam to at most four polygons across it: a long seam edge
+// facing a row of small polygons is linked for part of its length only, and a mover crossing the
+// rest meets a wall that is not there. Walkable ground is therefore painted in square patches of two
+// alternating area ids, aligned to the world grid: polygons never cross a patch border, so seam edges
+// on both sides break at the same places and each faces only the few polygons of one patch.
+constexpr int kPatchCells = 32;
+constexpr unsigned char kPatchAreas[2] = {DT_TILECACHE_WALKABLE_AREA, DT_TILECACHE_WALKABLE_AREA - 1};
+
+void PaintPatches(rcCompactHeightfield& chf, int cellX0, int cellZ0) {
+    for (int z = 0; z < chf.height; ++z)
+        for (int x = 0; x < chf.width; ++x) {
+            // Cells left of or below the grid's origin (the tile border) floor to negative patches.
+            const int px = (cellX0 + x + kPatchCells * 64) / kPatchCells, pz = (cellZ0 + z + kPatchCells * 64) / kPatchCells;
+            const unsigned char area = kPatchAreas[(px + pz) & 1];
+            const rcCompactCell& c = chf.cells[x + z * chf.width];
+            for (unsigned i = c.index, n = c.index + c.count; i < n; ++i)
+                if (chf.areas[i] != RC_NULL_AREA) chf.areas[i] = area;
+        }
+}
+
 struct WalkableFlags : dtTileCacheMeshProcess {
     void process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) override {
-        for (int i = 0; i < params->polyCount; ++i) polyFlags[i] = polyAreas[i] == DT_TILECACHE_WALKABLE_AREA ? kWalkFlag : 0;
+        for (int i = 0; i < params->polyCount; ++i) polyFlags[i] = polyAreas[i] != DT_TILECACHE_NULL_AREA ? kWalkFlag : 0;
     }
 };
 
@@ -372,8 +397,9 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshBuildInput& input, const Na
                     if (ok && solid.outline.size() >= 9)
                         rcMarkConvexPolyArea(&ctx, solid.outline.data(), int(solid.outline.size() / 3), solid.yMin - cfg.ch,
                                              solid.yMax + cfg.ch, RC_NULL_AREA, *chf);
-                ok = ok && rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) &&
-                     rcBuildHeightfieldLayers(&ctx, *chf, cfg.borderSize, cfg.walkableHeight, *lset);
+                ok = ok && rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf);
+                if (ok) PaintPatches(*chf, tx * s.tileSize - cfg.borderSize, ty * s.tileSize - cfg.borderSize);
+                ok = ok && rcBuildHeightfieldLayers(&ctx, *chf, cfg.borderSize, cfg.walkableHeight, *lset);
             }
             for (int i = 0; ok && i < std::min(lset->nlayers, kLayersPerTile); ++i) {
                 const rcHeightfieldLayer& layer = lset->layers[i];
@@ -448,8 +474,10 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshBuildInput& input, const Na
 
     mesh->query_ = dtAllocNavMeshQuery();
     mesh->crowd_ = dtAllocCrowd();
+    mesh->followers_ = std::make_unique<CorridorFollower>();
     if (dtStatusFailed(mesh->query_->init(mesh->nav_, 4096)) ||
-        !mesh->crowd_->init(std::max(1, s.maxCrowdAgents), s.maxCrowdAgentRadius, mesh->nav_)) {
+        !mesh->crowd_->init(std::max(1, s.maxCrowdAgents), s.maxCrowdAgentRadius, mesh->nav_) ||
+        !mesh->followers_->init(s.maxFollowers, kFollowerPath, kFollowerNodes, mesh->nav_, *mesh->filter_)) {
         Log::Error("NavMesh: query or crowd could not be created");
         return nullptr;
     }

@@ -14,6 +14,8 @@ class dtQueryFilter;
 
 namespace engine {
 
+class CorridorFollower;
+
 struct NavMeshBuildSettings {
     float cellSize = 0.5f;    // horizontal voxel; 0.5 builds a 200x200 arena in a few ms
     float cellHeight = 0.2f;
@@ -25,6 +27,7 @@ struct NavMeshBuildSettings {
     int maxObstacles = 256;    // carving obstacles alive at once
     int maxCrowdAgents = 1024;
     float maxCrowdAgentRadius = 2;
+    int maxFollowers = 2048;   // corridor followers (light movers) at once
     bool operator==(const NavMeshBuildSettings&) const = default;
 };
 
@@ -66,6 +69,7 @@ public:
     dtNavMeshQuery* query() const { return query_; }
     dtTileCache* tileCache() const { return cache_; }
     dtCrowd* crowd() const { return crowd_; }
+    CorridorFollower* followers() const { return followers_.get(); }
     const dtQueryFilter& filter() const { return *filter_; }
 
 private:
@@ -76,6 +80,7 @@ private:
     dtNavMeshQuery* query_ = nullptr;
     dtTileCache* cache_ = nullptr;
     dtCrowd* crowd_ = nullptr;
+    std::unique_ptr<CorridorFollower> followers_;
     std::unique_ptr<dtQueryFilter> filter_;
     std::unique_ptr<Processors> procs_;
     float buildMs_ = 0;

@@ -1,5 +1,7 @@
 #include "engine/nav/NavMeshAgent.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/nav/NavWorld.h"
@@ -42,7 +44,11 @@ void NavMeshAgent::SetIsStopped(bool stopped) {
 
 bool NavMeshAgent::pathPending() const { return path_ == PathState::Pending; }
 bool NavMeshAgent::hasPath() const { return path_ == PathState::Valid; }
-float NavMeshAgent::remainingDistance() const { return path_ == PathState::Valid ? remaining_ : Infinity; }
+float NavMeshAgent::remainingDistance() const {
+    if (path_ != PathState::Valid) return Infinity;
+    // At rest it stays there until pushed past the walk-back distance; meanwhile it reads as there.
+    return arrived_ ? std::min(remaining_, stoppingDistance) : remaining_;
+}
 
 bool NavMeshAgent::Warp(const glm::vec3& p) {
     if (!registered_) return false;

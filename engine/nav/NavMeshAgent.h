@@ -9,8 +9,9 @@
 namespace engine {
 
 // How an agent moves. Crowd: a full DetourCrowd agent (path finding, corridor, avoidance).
-// Light: steers straight at its destination, slides along the mesh edges, and keeps apart from
-// nearby round colliders; for units that only walk to points just left by the unit in front.
+// Light: a corridor follower, for units that walk to points just left by the unit in front: heads
+// straight for its point while it can, plans a path round what blocks the way, and keeps apart
+// from nearby round colliders instead of avoiding them.
 enum class NavMotionQuality : uint8_t { Crowd, Light };
 enum class ObstacleAvoidance : uint8_t { None, Low, Medium, Good, High };
 
@@ -45,7 +46,9 @@ public:
     bool pathPending() const;
     // A path to the destination exists (it stays after arrival until ResetPath or a new target).
     bool hasPath() const;
-    // Along the path to its end; Infinity while pending or without a path.
+    // Along the path to where it really ends (short of the destination when that is out of reach);
+    // Infinity while pending or without a path. An agent at rest there (within stoppingDistance,
+    // or as close as it gets) reads stoppingDistance at most until pushed far enough to walk back.
     float remainingDistance() const;
     glm::vec3 velocity() const { return velocity_; }
     bool isOnNavMesh() const { return placed_; }
@@ -69,8 +72,9 @@ private:
     bool registered_ = false;
     NavMotionQuality placedQuality_ = NavMotionQuality::Crowd;
     int crowdIndex_ = -1;
+    int followerIndex_ = -1;
     int worldIndex_ = -1;
-    uint32_t polyRef_ = 0;  // light movers
+    uint32_t polyRef_ = 0;  // the polygon under it
     glm::vec3 position_{0};
     glm::vec3 lastWritten_{0};
     glm::vec3 destination_{0};

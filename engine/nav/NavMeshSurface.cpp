@@ -39,6 +39,7 @@ NavMeshBuildSettings NavMeshSurface::BuildSettings() const {
     s.tileSize = tileSize;
     s.maxObstacles = maxObstacles;
     s.maxCrowdAgents = maxCrowdAgents;
+    s.maxFollowers = maxFollowers;
     return s;
 }
 

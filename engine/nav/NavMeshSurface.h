@@ -19,6 +19,7 @@ public:
     int tileSize = 48;
     int maxObstacles = 256;
     int maxCrowdAgents = 1024;
+    int maxFollowers = 2048;
 
     // The mesh, built now if still pending; null when the build failed.
     NavMesh* navMesh();

@@ -15,17 +15,18 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/nav/CorridorFollower.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavSteering.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 namespace {
 
 constexpr float kArriveEpsilon = 0.05f;
-constexpr float kCrawlSpeed = 0.5f;
 // Closing in on the path's end no further for this long, within this many radii beyond the
 // stopping distance, counts as there (see ReachedEnd); pushed farther than kRewalkRadii from a
 // resting point, the agent walks back.
@@ -61,34 +62,6 @@ bool OnPoly(NavMesh& m, dtPolyRef ref, const glm::vec3& p, glm::vec3& out) {
     if (std::fabs(closest[1] - p.y) > tile->header->walkableClimb) return false;
     out = {closest[0], closest[1], closest[2]};
     return true;
-}
-
-// A step that ends inside the (convex) polygon it starts on: the surface search would return the
-// end point itself on that polygon, so it is skipped.
-bool InsidePoly(const dtMeshTile* tile, const dtPoly* poly, const glm::vec3& p) {
-    if (poly->getType() != DT_POLYTYPE_GROUND) return false;
-    float verts[DT_VERTS_PER_POLYGON * 3];
-    for (int i = 0; i < poly->vertCount; ++i) dtVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
-    return dtPointInPolygon(&p.x, verts, poly->vertCount);
-}
-
-// Most floors are flat: a polygon whose vertices and detail vertices share one height needs no
-// search of its detail triangles.
-bool PolyHeight(NavMesh& m, dtPolyRef ref, const dtMeshTile* tile, const dtPoly* poly, const float* pos, float& h) {
-    if (poly->getType() == DT_POLYTYPE_GROUND) {
-        const float y = tile->verts[poly->verts[0] * 3 + 1];
-        bool flat = true;
-        for (int i = 1; i < poly->vertCount; ++i) flat &= tile->verts[poly->verts[i] * 3 + 1] == y;
-        if (flat && tile->detailMeshes) {
-            const dtPolyDetail& pd = tile->detailMeshes[poly - tile->polys];
-            for (int j = 0; j < pd.vertCount; ++j) flat &= tile->detailVerts[(pd.vertBase + j) * 3 + 1] == y;
-        }
-        if (flat) {
-            h = y;
-            return true;
-        }
-    }
-    return dtStatusSucceed(m.query()->getPolyHeight(ref, pos, &h));
 }
 
 // A target moved within the polygon that ends the agent's full path keeps that path: the corridor's
@@ -130,26 +103,13 @@ dtCrowdAgentParams CrowdParams(const NavMeshAgent& a, float maxSpeed, bool movin
     return p;
 }
 
-// Length of the straightened path from `from` through the corners to `end`, the path's real end
-// (corners may stop short of it: only the first few are found).
-float AlongCorners(const glm::vec3& from, const float* corners, const unsigned char* flags, int n, const float* end) {
-    float d = 0;
-    glm::vec3 prev = from;
-    for (int i = 0; i < n; ++i) {
-        glm::vec3 c(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
-        d += glm::length(c - prev);
-        prev = c;
-    }
-    if (n == 0 || !(flags[n - 1] & DT_STRAIGHTPATH_END)) d += glm::length(glm::vec3(end[0], end[1], end[2]) - prev);
-    return d;
+CorridorFollowerParams FollowerParams(const NavMeshAgent& a) {
+    return {.radius = a.radius, .speed = a.speed, .acceleration = a.acceleration, .stoppingDistance = a.stoppingDistance,
+            .autoBraking = a.autoBraking};
 }
 
-// The braking rule of both motion qualities: with autoBraking, no faster than lets the agent halt
-// stoppingDistance short of its path's end at its acceleration (a crawl at least, so it gets there).
-float BrakingSpeed(const NavMeshAgent& a, float remaining) {
-    if (!a.autoBraking || !std::isfinite(remaining)) return a.speed;
-    const float left = std::max(0.0f, remaining - a.stoppingDistance);
-    return std::min(a.speed, std::max(kCrawlSpeed, std::sqrt(2 * a.acceleration * left)));
+float Braking(const NavMeshAgent& a, float remaining) {
+    return BrakingSpeed(a.speed, a.acceleration, a.stoppingDistance, a.autoBraking, remaining);
 }
 
 // The cell holding offset v (from the grid's low corner), clamped into [0, dim).
@@ -198,6 +158,7 @@ void NavWorld::Detach() {
     for (NavMeshObstacle* o : obstacles_) o->ref_ = 0;
     current_ = nullptr;
     currentSurface_ = nullptr;
+    tilesChanging_ = false;
 }
 
 // ---- registration ---------------------------------------------------------------------------
@@ -261,6 +222,13 @@ bool NavWorld::Place(NavMeshAgent& a, const glm::vec3& at) {
             return false;
         }
         PushCrowdParams(a, true);
+    } else {
+        a.followerIndex_ = m->followers()->add(ref, &p.x, FollowerParams(a));
+        if (a.followerIndex_ < 0) {
+            Log::Warning("NavMeshAgent: no room for another follower (maxFollowers); \"" + a.sceneObject().name +
+                         "\" stays put");
+            return false;
+        }
     }
     a.polyRef_ = ref;
     a.position_ = p;
@@ -273,7 +241,9 @@ bool NavWorld::Place(NavMeshAgent& a, const glm::vec3& at) {
 
 void NavWorld::Unplace(NavMeshAgent& a) {
     if (a.crowdIndex_ >= 0 && current_) current_->crowd()->removeAgent(a.crowdIndex_);
+    if (a.followerIndex_ >= 0 && current_) current_->followers()->remove(a.followerIndex_);
     a.crowdIndex_ = -1;
+    a.followerIndex_ = -1;
     a.placed_ = false;
     a.polyRef_ = 0;
 }
@@ -289,14 +259,9 @@ bool NavWorld::RequestTarget(NavMeshAgent& a, const glm::vec3& target) {
     a.arrived_ = false;
     a.closest_ = NavMeshAgent::Infinity;
     a.stall_ = 0;
-    // A follower's next point is nearly always on the polygon it stands on, and a steered leader's
-    // next target on the polygon of its last one: snap there without searching.
-    if (a.crowdIndex_ < 0 && OnPoly(*m, a.polyRef_, target, p)) {
-        a.destination_ = a.pathEnd_ = p;
-        a.path_ = NavMeshAgent::PathState::Valid;
-        a.remaining_ = glm::length(p - a.position_);
-        return true;
-    }
+    if (a.followerIndex_ >= 0) return RequestFollowerTarget(a, target);
+    // A steered leader's next target is nearly always on the polygon of its last one: snap there
+    // without searching.
     const dtCrowdAgent* ag = a.crowdIndex_ >= 0 ? m->crowd()->getAgent(a.crowdIndex_) : nullptr;
     if (ag && ag->targetState == DT_CROWDAGENT_TARGET_VALID && OnPoly(*m, ag->targetRef, target, p))
         ref = ag->targetRef;
@@ -307,16 +272,35 @@ bool NavWorld::RequestTarget(NavMeshAgent& a, const glm::vec3& target) {
         return false;
     }
     a.destination_ = a.pathEnd_ = p;
-    if (a.crowdIndex_ >= 0) {
-        PushCrowdParams(a, false);
-        if (a.path_ == NavMeshAgent::PathState::Valid && NudgeCrowdTarget(*m, a.crowdIndex_, ref, p)) return true;
-        m->crowd()->requestMoveTarget(a.crowdIndex_, ref, &p.x);
-        a.path_ = NavMeshAgent::PathState::Pending;
+    PushCrowdParams(a, false);
+    if (a.path_ == NavMeshAgent::PathState::Valid && NudgeCrowdTarget(*m, a.crowdIndex_, ref, p)) return true;
+    m->crowd()->requestMoveTarget(a.crowdIndex_, ref, &p.x);
+    a.path_ = NavMeshAgent::PathState::Pending;
+    a.remaining_ = NavMeshAgent::Infinity;
+    return true;
+}
+
+// A follower's next point is nearly always on the polygon its corridor ends on (its last point's),
+// or on the one it stands on: snap there without searching.
+bool NavWorld::RequestFollowerTarget(NavMeshAgent& a, const glm::vec3& target) {
+    NavMesh& m = *current_;
+    CorridorFollower& fs = *m.followers();
+    CorridorFollower::Follower& f = fs.follower(a.followerIndex_);
+    dtPolyRef ref = f.corridor.getLastPoly();
+    glm::vec3 p;
+    if (!OnPoly(m, ref, target, p) && !OnPoly(m, ref = a.polyRef_, target, p) && !Nearest(m, target, ref, p)) {
+        a.path_ = NavMeshAgent::PathState::Failed;
+        a.destination_ = target;
         a.remaining_ = NavMeshAgent::Infinity;
-    } else {
-        a.path_ = NavMeshAgent::PathState::Valid;
-        a.remaining_ = glm::length(p - a.position_);
+        fs.resetTarget(a.followerIndex_);
+        return false;
     }
+    fs.requestTarget(a.followerIndex_, ref, &p.x);
+    const float* end = f.corridor.getTarget();
+    a.destination_ = p;
+    a.pathEnd_ = {end[0], end[1], end[2]};
+    a.path_ = NavMeshAgent::PathState::Valid;
+    a.remaining_ = glm::length(a.pathEnd_ - a.position_);
     return true;
 }
 
@@ -333,7 +317,7 @@ void NavWorld::Resume(NavMeshAgent& a) {
 
 void NavWorld::PushCrowdParams(NavMeshAgent& a, bool force) {
     const bool moving = a.path_ == NavMeshAgent::PathState::Valid && !a.arrived_ && !a.stopped_;
-    const float maxSpeed = moving ? BrakingSpeed(a, a.remaining_) : a.speed;
+    const float maxSpeed = moving ? Braking(a, a.remaining_) : a.speed;
     const float want[7] = {a.radius, a.height, a.acceleration, maxSpeed, float(a.obstacleAvoidance),
                            float(CrowdFlags(a, moving)), 0};
     if (!force && std::equal(want, want + 7, a.appliedParams_)) return;
@@ -359,7 +343,11 @@ void NavWorld::SyncAgent(NavMeshAgent& a) {
             a.arrived_ = true;
             if (a.crowdIndex_ >= 0) Stop(a);
         }
-        if (a.crowdIndex_ < 0) a.velocity_ = vel;
+        if (a.followerIndex_ >= 0) {
+            a.velocity_ = vel;
+            float* fv = current_->followers()->follower(a.followerIndex_).vel;
+            fv[0] = vel.x, fv[1] = vel.y, fv[2] = vel.z;
+        }
     }
     // Code moved the object: the agent follows, as with Warp, but keeps its destination.
     glm::vec3 now = a.transform().position();
@@ -371,20 +359,25 @@ void NavWorld::SyncAgent(NavMeshAgent& a) {
         if (had && !arrived) RequestTarget(a, a.destination_);
     }
     if (a.crowdIndex_ >= 0) PushCrowdParams(a, false);
+    if (a.followerIndex_ >= 0) {
+        CorridorFollower::Follower& f = current_->followers()->follower(a.followerIndex_);
+        f.params = FollowerParams(a);
+        f.halt = a.path_ != NavMeshAgent::PathState::Valid || a.arrived_ || a.stopped_;
+    }
 }
 
 // The arrival rule of both motion qualities: within stoppingDistance of the path's end, or as close
 // as it gets: a little beyond that and no closer for a moment (the end lies against a wall the
 // crowd's avoidance keeps it a radius from, or another unit stands on it).
 bool NavWorld::ReachedEnd(NavMeshAgent& a, float dt) {
-    if (a.remaining_ <= std::max(a.stoppingDistance, kArriveEpsilon)) return true;
-    if (a.remaining_ < a.closest_ - 0.01f) {
+    const bool there = a.remaining_ <= std::max(a.stoppingDistance, kArriveEpsilon);
+    if (!there && a.remaining_ < a.closest_ - 0.01f) {
         a.closest_ = a.remaining_;
         a.stall_ = 0;
         return false;
     }
     a.stall_ += dt;
-    return a.remaining_ <= a.stoppingDistance + a.radius * kStallRadii && a.stall_ >= kStallSeconds;
+    return there || (a.remaining_ <= a.stoppingDistance + a.radius * kStallRadii && a.stall_ >= kStallSeconds);
 }
 
 void NavWorld::Arrive(NavMeshAgent& a) {
@@ -435,7 +428,7 @@ void NavWorld::BuildSeparationGrid() {
     g.dimX = g.dimZ = 0;
     float reach = 0;
     for (const NavMeshAgent* a : agents_)
-        if (a->placed_ && a->crowdIndex_ < 0) reach = std::max(reach, a->radius * 2);
+        if (a->placed_ && a->followerIndex_ >= 0) reach = std::max(reach, a->radius * 2);
     if (!(reach > 0)) return;
     PhysicsWorld& pw = PhysicsWorld::Get();
     g.source.clear();
@@ -501,99 +494,57 @@ void NavWorld::BuildSeparationGrid() {
     g.cellStart[0] = 0;
 }
 
-void NavWorld::StepLight(NavMeshAgent& a, float dt) {
-    NavMesh& m = *current_;
-    using PS = NavMeshAgent::PathState;
-    if (!m.navMesh()->isValidPolyRef(a.polyRef_)) {
-        // The tile under the mover was rebuilt (carving).
-        dtPolyRef ref;
-        glm::vec3 p;
-        if (!Nearest(m, a.position_, ref, p)) return;
-        a.polyRef_ = ref;
-        a.position_ = p;
-    }
-    glm::vec3 desired(0);
-    if (a.path_ == PS::Valid) {
-        glm::vec3 to = a.destination_ - a.position_;
-        a.remaining_ = glm::length(to);
-        if (!a.arrived_ && !a.stopped_ && ReachedEnd(a, dt)) a.arrived_ = true;
-        else if (a.arrived_ && a.remaining_ > a.stoppingDistance + a.radius * kRewalkRadii) a.arrived_ = false;
-        if (!a.arrived_ && !a.stopped_) {
-            glm::vec3 flat(to.x, 0, to.z);
-            float len = glm::length(flat);
-            if (len > 1e-6f) desired = flat / len * BrakingSpeed(a, a.remaining_);
-        }
-    }
-    glm::vec3 dv = desired - a.velocity_;
-    float maxDv = a.acceleration * dt;
-    float dvl = glm::length(dv);
-    if (dvl > maxDv) dv *= maxDv / dvl;
-    a.velocity_ += dv;
-    if (glm::length(a.velocity_) < 1e-4f) a.velocity_ = glm::vec3(0);
-
-    // Separation as a position push from round bodies (last step's physics positions), so an
-    // agent at rest keeps an exact zero velocity.
+// Separation as a position push from round bodies (last step's physics positions), so an agent at
+// rest keeps an exact zero velocity.
+glm::vec3 NavWorld::SeparationPush(const NavMeshAgent& a, float dt) const {
     glm::vec3 push(0);
     const float reach = a.radius * 2;
     const SeparationGrid& g = sep_;
-    if (g.dimX > 0 && reach > 0) {
-        const SceneObject* self = &a.sceneObject();
-        const float px = a.position_.x, pz = a.position_.z;
-        const float yLo = a.position_.y - a.height, yHi = a.position_.y + a.height;
-        const float reach2 = reach * reach;
-        const int x0 = ClampedCell(px - reach - g.minX, g.invCell, g.dimX);
-        const int x1 = ClampedCell(px + reach - g.minX, g.invCell, g.dimX);
-        const int z0 = ClampedCell(pz - reach - g.minZ, g.invCell, g.dimZ);
-        const int z1 = ClampedCell(pz + reach - g.minZ, g.invCell, g.dimZ);
-        for (int cz = z0; cz <= z1; ++cz) {
-            // Cells of one row are adjacent in the sorted arrays: one run per row.
-            const uint32_t row = uint32_t(cz) * uint32_t(g.dimX);
-            const uint32_t end = g.cellStart[row + uint32_t(x1) + 1];
-            for (uint32_t k = g.cellStart[row + uint32_t(x0)]; k < end; ++k) {
-                const float dx = px - g.x[k], dz = pz - g.z[k];
-                const float d2 = dx * dx + dz * dz;
-                if (d2 >= reach2 || g.yMin[k] > yHi || g.yMax[k] < yLo || g.owner[k] == self) continue;
-                const float dist = std::sqrt(d2);
-                if (dist >= reach || dist < 1e-5f) continue;
-                const float w = (reach - dist) * 0.5f / dist;
-                push.x += dx * w;
-                push.z += dz * w;
-            }
+    if (g.dimX <= 0 || !(reach > 0)) return push;
+    const SceneObject* self = &a.sceneObject();
+    const float px = a.position_.x, pz = a.position_.z;
+    const float yLo = a.position_.y - a.height, yHi = a.position_.y + a.height;
+    const float reach2 = reach * reach;
+    const int x0 = ClampedCell(px - reach - g.minX, g.invCell, g.dimX);
+    const int x1 = ClampedCell(px + reach - g.minX, g.invCell, g.dimX);
+    const int z0 = ClampedCell(pz - reach - g.minZ, g.invCell, g.dimZ);
+    const int z1 = ClampedCell(pz + reach - g.minZ, g.invCell, g.dimZ);
+    for (int cz = z0; cz <= z1; ++cz) {
+        // Cells of one row are adjacent in the sorted arrays: one run per row.
+        const uint32_t row = uint32_t(cz) * uint32_t(g.dimX);
+        const uint32_t end = g.cellStart[row + uint32_t(x1) + 1];
+        for (uint32_t k = g.cellStart[row + uint32_t(x0)]; k < end; ++k) {
+            const float dx = px - g.x[k], dz = pz - g.z[k];
+            const float d2 = dx * dx + dz * dz;
+            if (d2 >= reach2 || g.yMin[k] > yHi || g.yMax[k] < yLo || g.owner[k] == self) continue;
+            const float dist = std::sqrt(d2);
+            if (dist >= reach || dist < 1e-5f) continue;
+            const float w = (reach - dist) * 0.5f / dist;
+            push.x += dx * w;
+            push.z += dz * w;
         }
     }
-    float pushLen = glm::length(push);
-    float maxPush = std::max(a.speed * dt * 0.5f, reach * 0.1f);
+    const float pushLen = glm::length(push);
+    const float maxPush = std::max(a.speed * dt * 0.5f, reach * 0.1f);
     if (pushLen > maxPush) push *= maxPush / pushLen;
+    return push;
+}
 
-    glm::vec3 target = a.position_ + a.velocity_ * dt + push;
-    if (target == a.position_) return;
-    float result[3];
-    // The reference was checked above, and the surface search returns only valid ones.
-    const dtMeshTile* tile = nullptr;
-    const dtPoly* poly = nullptr;
-    m.navMesh()->getTileAndPolyByRefUnsafe(a.polyRef_, &tile, &poly);
-    if (!InsidePoly(tile, poly, target)) {
-        dtPolyRef visited[16];
-        int nvisited = 0;
-        if (dtStatusFailed(m.query()->moveAlongSurface(a.polyRef_, &a.position_.x, &target.x, &m.filter(), result,
-                                                       visited, &nvisited, 16)) ||
-            nvisited == 0)
-            return;
-        a.polyRef_ = visited[nvisited - 1];
-        m.navMesh()->getTileAndPolyByRefUnsafe(a.polyRef_, &tile, &poly);
-    } else {
-        dtVcopy(result, &target.x);
-    }
-    float h;
-    if (PolyHeight(m, a.polyRef_, tile, poly, result, h)) result[1] = h;
-    glm::vec3 moved(result[0], result[1], result[2]);
-    // Sliding along an edge: keep only the velocity that survived the clamp.
-    if (dt > 0 && pushLen == 0) {
-        glm::vec3 actual = (moved - a.position_) / dt;
-        actual.y = 0;
-        if (glm::length(actual) < glm::length(glm::vec3(a.velocity_.x, 0, a.velocity_.z)) - 1e-3f) a.velocity_ = actual;
-    }
-    a.position_ = moved;
+void NavWorld::StepFollower(NavMeshAgent& a, float dt) {
+    CorridorFollower& fs = *current_->followers();
+    const glm::vec3 push = SeparationPush(a, dt);
+    fs.step(a.followerIndex_, &push.x, dt);
+    const CorridorFollower::Follower& f = fs.follower(a.followerIndex_);
+    a.position_ = {f.pos[0], f.pos[1], f.pos[2]};
+    a.velocity_ = {f.vel[0], f.vel[1], f.vel[2]};
+    a.polyRef_ = f.corridor.getFirstPoly();
+    if (a.path_ != NavMeshAgent::PathState::Valid) return;
+    const float* end = f.corridor.getTarget();
+    a.pathEnd_ = {end[0], end[1], end[2]};
+    a.remaining_ = f.remaining;
+    if (!a.arrived_ && !a.stopped_ && ReachedEnd(a, dt)) a.arrived_ = true;
+    // Pushed away from its resting point by others: walk back.
+    else if (a.arrived_ && a.remaining_ > a.stoppingDistance + a.radius * kRewalkRadii) a.arrived_ = false;
 }
 
 void NavWorld::WriteTransform(NavMeshAgent& a, float dt) {
@@ -626,6 +577,7 @@ void NavWorld::Carve(NavMeshObstacle& o) {
     float yaw = Yaw(t.rotation());
     dtObstacleRef ref = 0;
     if (dtStatusSucceed(current_->tileCache()->addBoxObstacle(&c.x, &half.x, yaw, &ref))) {
+        tilesChanging_ = true;
         o.ref_ = ref;
         o.carvedAt_ = c;
         o.carvedYaw_ = yaw;
@@ -634,7 +586,10 @@ void NavWorld::Carve(NavMeshObstacle& o) {
 }
 
 void NavWorld::Uncarve(NavMeshObstacle& o) {
-    if (o.ref_ && current_) current_->tileCache()->removeObstacle(o.ref_);
+    if (o.ref_ && current_) {
+        current_->tileCache()->removeObstacle(o.ref_);
+        tilesChanging_ = true;
+    }
     o.ref_ = 0;
 }
 
@@ -659,6 +614,8 @@ void NavWorld::Step(float dt) {
     }
     bool upToDate = false;
     for (int i = 0; i < 32 && !upToDate; ++i) m->tileCache()->update(dt, m->navMesh(), &upToDate);
+    if (tilesChanging_) m->followers()->meshChanged();
+    tilesChanging_ = !upToDate;
 
     // 2. Agents: placement, quality switches, moves from code, parameters.
     for (size_t i = 0; i < agents_.size(); ++i) SyncAgent(*agents_[i]);
@@ -668,7 +625,7 @@ void NavWorld::Step(float dt) {
     for (NavMeshAgent* a : agents_) {
         if (!a->placed_) continue;
         if (a->crowdIndex_ >= 0) FinishCrowd(*a, dt);
-        else StepLight(*a, dt);
+        else if (a->followerIndex_ >= 0) StepFollower(*a, dt);
     }
     // 4. Transforms.
     for (NavMeshAgent* a : agents_)

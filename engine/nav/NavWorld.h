@@ -41,7 +41,9 @@ private:
     void SyncAgent(NavMeshAgent& a);
     void PushCrowdParams(NavMeshAgent& a, bool force);
     void BuildSeparationGrid();
-    void StepLight(NavMeshAgent& a, float dt);
+    bool RequestFollowerTarget(NavMeshAgent& a, const glm::vec3& target);
+    glm::vec3 SeparationPush(const NavMeshAgent& a, float dt) const;
+    void StepFollower(NavMeshAgent& a, float dt);
     void FinishCrowd(NavMeshAgent& a, float dt);
     static bool ReachedEnd(NavMeshAgent& a, float dt);
     void Arrive(NavMeshAgent& a);
@@ -54,8 +56,9 @@ private:
     std::vector<NavMeshObstacle*> obstacles_;
     NavMesh* current_ = nullptr;
     NavMeshSurface* currentSurface_ = nullptr;
+    bool tilesChanging_ = false;  // carve requests issued whose tile rebuilds may not be done
 
-    // Round bodies of the physics world's last build on a flat grid, for light movers'
+    // Round bodies of the physics world's last build on a flat grid, for corridor followers'
     // separation. Rebuilt once per step; arrays are reused, sorted by cell (z-major).
     struct SeparationGrid {
         std::vector<float> x, z, yMin, yMax;

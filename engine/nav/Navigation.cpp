@@ -43,7 +43,8 @@ void RegisterNavTypes() {
         .Field("agentMaxClimb", &NavMeshSurface::agentMaxClimb)
         .Field("tileSize", &NavMeshSurface::tileSize)
         .Field("maxObstacles", &NavMeshSurface::maxObstacles)
-        .Field("maxCrowdAgents", &NavMeshSurface::maxCrowdAgents);
+        .Field("maxCrowdAgents", &NavMeshSurface::maxCrowdAgents)
+        .Field("maxFollowers", &NavMeshSurface::maxFollowers);
     RegisterComponent<NavMeshFloor>("NavMeshFloor").Field("center", &NavMeshFloor::center).Field("size", &NavMeshFloor::size);
     RegisterComponent<NavMeshStaticObstacle>("NavMeshStaticObstacle")
         .Field("center", &NavMeshStaticObstacle::center)

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "MainScene.h"
 #include "TestDir.h"
 #include "app/Game.h"
 #include "app/MatchReport.h"
@@ -37,18 +38,7 @@ struct Outcome {
 // One headless run of the main scene: the autopilot plays, the same frames every time.
 Outcome Play(uint64_t seed, int level, int frames) {
     TestDir dir;
-    engine::Application::SetDataPath(VORREL_SOURCE_DIR "/assets");
-    engine::Prefs::Reload();
-    engine::Input::Reset();
-    engine::ClearTemplateCache();
-    Options options;
-    options.headless = true;
-    options.dataDir = dir.path();
-    options.scene = "Scene_Vorrel";
-    options.level = level;
-    engine::Application::SetPersistentDataPath(dir.path());
-    engine::Prefs::SetInt("tos", 1);
-
+    const Options options = MainSceneOptions(dir, level);
     engine::Engine eng;
     EXPECT_TRUE(BootGame(eng, options, seed));
     for (int f = 0; f < frames; ++f) eng.Step(1.0f / 60.0f);

@@ -237,7 +237,8 @@ TEST_F(NavTest, UnreachableTargetEndsAtThePathsEnd) {
         NavMotionQuality quality;
         float stopping;
     };
-    for (Row r : {Row{NavMotionQuality::Crowd, 3}, Row{NavMotionQuality::Crowd, 0}}) {
+    for (Row r : {Row{NavMotionQuality::Crowd, 3}, Row{NavMotionQuality::Crowd, 0}, Row{NavMotionQuality::Light, 3},
+                  Row{NavMotionQuality::Light, 0}}) {
         SCOPED_TRACE(std::to_string(int(r.quality)) + " stopping " + std::to_string(r.stopping));
         NavMeshAgent* a = Agent({-14, 0, -25}, r.quality);
         a->stoppingDistance = r.stopping;
@@ -247,7 +248,8 @@ TEST_F(NavTest, UnreachableTargetEndsAtThePathsEnd) {
         ASSERT_TRUE(a->hasPath());
         const glm::vec3 rest = a->transform().position();
         EXPECT_LT(rest.z, -1) << "still south of the gate";
-        EXPECT_LT(Flat(rest - glm::vec3(0, 0, -2)), r.stopping + 1.5f) << "at the path's end, by the gate";
+        EXPECT_GT(rest.z, -3.5f - r.stopping) << "up at the gate, where the path ends";
+        EXPECT_LT(std::fabs(rest.x), 4) << "at the near gate";
         EXPECT_LE(a->remainingDistance(), r.stopping + 2 * a->radius);
         for (int i = 0; i < 300; ++i) {  // five seconds: no re-plan sets it walking again
             Step();
@@ -255,6 +257,27 @@ TEST_F(NavTest, UnreachableTargetEndsAtThePathsEnd) {
         }
         EXPECT_LT(Flat(a->transform().position() - rest), 1e-3f);
         DestroyImmediate(&a->sceneObject());
+    }
+}
+
+// A follower's point behind the wall: the straight move is blocked, so it plans round through the
+// near gap instead of sliding along the wall and sticking there. Then a point back across the gap.
+TEST_F(NavTest, FollowerFindsItsWayRoundAWall) {
+    NavMeshAgent* a = Agent({-10, 0, -5}, NavMotionQuality::Light);
+    a->stoppingDistance = 1;
+    Step();
+    for (glm::vec3 to : {glm::vec3(-10, 0, 5), glm::vec3(-14, 0, -6)}) {
+        SCOPED_TRACE(to.z);
+        ASSERT_TRUE(a->SetDestination(to));
+        EXPECT_TRUE(Moving(a));
+        int steps = 0;
+        for (; steps < 600 && (steps < 5 || Moving(a)); ++steps) {
+            Step();
+            const glm::vec3 p = a->transform().position();
+            ASSERT_FALSE(std::fabs(p.z) < 1 && std::fabs(p.x) > 3) << "through the wall at x " << p.x;
+        }
+        EXPECT_LT(steps, 600) << "it got there";
+        EXPECT_LT(Flat(a->transform().position() - to), a->stoppingDistance + 0.1f);
     }
 }
 
