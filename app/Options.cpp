@@ -38,7 +38,13 @@ const char* Usage() {
            "  --size WxH           window size in pixels (default 540x960)\n"
            "  --level N            debug: start with this level index\n"
            "  --scene NAME         start on another scene file (assets/scenes/NAME.json)\n"
-           "  --frames N           stop after N frames\n";
+           "  --frames N           stop after N frames\n"
+           "  --import-sheet NAME FILE\n"
+           "                       write the table caches of worksheet NAME from FILE (\"-\": standard\n"
+           "                       input), a downloaded response whose \"values\" holds the rows, to\n"
+           "                       Resources/Data/NAMEBinary.bytes and Editor Default Resources/Data/NAME.txt\n"
+           "                       in the assets folder ($VORREL_ASSETS if set); prints the paths written.\n"
+           "                       Exit 0 written, 1 no rows or a write failed, 2 bad input (nothing written)\n";
 }
 
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error) {
@@ -124,6 +130,14 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                 error = "--frames expects a positive integer, got " + engine::Log::Quote(v);
                 return std::nullopt;
             }
+        } else if (a == "--import-sheet") {
+            if (i + 2 >= argc) {
+                error = "--import-sheet needs a worksheet name and a response file (\"-\" for standard input)";
+                return std::nullopt;
+            }
+            o.importSheet = true;
+            o.sheetName = argv[++i];
+            o.sheetFile = argv[++i];
         } else {
             error = "unknown option " + engine::Log::Quote(a);
             return std::nullopt;

@@ -22,6 +22,10 @@ struct Options {
     int level = -1;
     std::string scene;
     int64_t frames = -1;
+    // --import-sheet NAME FILE: write a worksheet's cache files instead of running the game.
+    bool importSheet = false;
+    std::string sheetName;
+    std::string sheetFile;
 };
 
 // Parses argv; on bad input returns nullopt and sets error to a one-line message.

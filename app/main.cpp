@@ -1,7 +1,9 @@
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 
 #include "app/Game.h"
+#include "app/ImportSheet.h"
 #include "app/Options.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Platform.h"
@@ -17,6 +19,7 @@ int main(int argc, char** argv) {
         std::fputs(Usage(), stdout);
         return 0;
     }
+    if (options->importSheet) return RunImportSheet(options->sheetName, options->sheetFile, std::cin, std::cout);
     uint64_t seed = options->seedGiven ? options->seed
                                        : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     if (options->headless) engine::CatchStopSignals();

@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "engine/io/Registry.h"
+#include "game/data/DataTypes.h"
 #include "game/decor/DecorTypes.h"
 #include "game/hud/MatchUiTypes.h"
 #include "game/match/Level.h"
@@ -64,4 +65,5 @@ void RegisterGameTypes() {
     RegisterFeedbackTypes();
     RegisterToolTypes();
     RegisterDecorTypes();
+    RegisterDataTypes();
 }
