@@ -120,6 +120,11 @@ std::string CSVLoader::GetSaveString(const std::vector<CSVData>& dataList) {
         if (c) out += EntrySeparator;
         put(columns[c]);
     }
+    // The file never opens with a byte-order mark, which a reader would drop.
+    if (out.rfind("\xEF\xBB\xBF", 0) == 0) {
+        out.erase(0, 3);
+        engine::Log::Error("The compact cache cannot start with U+FEFF; it was left out of the first column's name");
+    }
     out += LineSeparator;
     for (const CSVData& row : dataList) {
         for (size_t c = 0; c < columns.size(); ++c) {

@@ -99,6 +99,10 @@ TEST(CompactCache, WriterKeepsEveryColumnAndLeavesOutItsSeparators) {
     EXPECT_EQ(CSVLoader::GetSaveString(rows), "A\u2588" "abc\u2551\u2588");
     EXPECT_EQ(log.Count(LogLevel::Error, "cannot hold the characters"), 1);
     EXPECT_EQ(CSVLoader::GetSaveString({}), "\u2588");
+    // Nor can the file open with what a reader takes for a byte-order mark.
+    rows = {Row({{"\uFEFFName", "x"}})};
+    EXPECT_EQ(CSVLoader::GetSaveString(rows), "Name\u2588" "x\u2551\u2588");
+    EXPECT_EQ(log.Count(LogLevel::Error, "cannot start with U+FEFF"), 1);
 }
 
 TEST(CompactCache, RandomTablesSurviveWriteAndRead) {
