@@ -58,7 +58,7 @@ void SplitAt(std::string_view text, std::string_view separator, std::vector<std:
 
 std::string JoinQuoted(const std::vector<std::string>& names) {
     std::string out;
-    for (const auto& n : names) out += (out.empty() ? "\"" : ", \"") + n + "\"";
+    for (const auto& n : names) out += (out.empty() ? "" : ", ") + engine::Log::Quote(n);
     return out;
 }
 
