@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/io/Application.h"
+#include "engine/io/SceneLoader.h"
 #include "engine/render/RenderSystem.h"
 #include "game/GameTypes.h"
 #include "game/match/LevelLoader.h"
@@ -22,6 +23,9 @@ bool BootGame(engine::Engine& engine, const Options& options, uint64_t seed) {
     RegisterPlaceholderTypes();
     RegisterAutopilotType();
     if (options.headless || options.autoplay) InstallAutopilot(engine);
+    // A window shows "Paused" over every scene while the app is paused.
+    if (!options.headless)
+        if (engine::SceneObject* overlay = engine::Instantiate("PauseOverlay")) engine::DontDestroyOnLoad(*overlay);
     // A window run with the autopilot plays on until closed unless --matches says otherwise.
     int matches = options.headless || options.matchesGiven ? options.matches : 0;
     MatchReport::Install(engine, {.seed = seed, .matches = matches});

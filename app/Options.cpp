@@ -44,7 +44,12 @@ const char* Usage() {
            "                       input), a downloaded response whose \"values\" holds the rows, to\n"
            "                       Resources/Data/NAMEBinary.bytes and Editor Default Resources/Data/NAME.txt\n"
            "                       in the assets folder ($VORREL_ASSETS if set); prints the paths written.\n"
-           "                       Exit 0 written, 1 no rows or a write failed, 2 bad input (nothing written)\n";
+           "                       Exit 0 written, 1 no rows or a write failed, 2 bad input (nothing written)\n"
+           "keys in a window:\n"
+           "  arrows or WASD       steer (as the on-screen joystick does)\n"
+           "  Enter or Space       continue on the result screen (as a tap)\n"
+           "  Esc or P             pause and resume (losing focus pauses too; a click resumes)\n"
+           "  F11                  full screen on and off\n";
 }
 
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error) {

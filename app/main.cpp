@@ -23,6 +23,10 @@ int main(int argc, char** argv) {
     uint64_t seed = options->seedGiven ? options->seed
                                        : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     if (options->headless) engine::CatchStopSignals();
+    if (!options->headless && !engine::DisplayAvailable(&error)) {
+        std::fprintf(stderr, "vorrel: %s\n", error.c_str());
+        return 1;
+    }
     engine::Engine eng;
     if (!BootGame(eng, *options, seed)) return 1;
 

@@ -66,6 +66,8 @@ void Engine::Step(float dt) {
     ++Time::frameCount;
 }
 
+void Engine::Redraw() { RunHooks(Phase::Render, 0); }
+
 void Engine::StepStages(float dt) {
     using Clock = std::chrono::steady_clock;
     Clock::time_point mark;

@@ -38,6 +38,8 @@ public:
     // One frame: time, input, Start, navigation, physics, Update, routines, LateUpdate, camera rig,
     // render, end-of-frame routines, pending destroys, pending scene load.
     void Step(float dt);
+    // Draws the current state again without stepping (a paused window, a resize while paused).
+    void Redraw();
 
     SceneManager& scenes() { return *scenes_; }
     RoutineScheduler& routines() { return *routines_; }

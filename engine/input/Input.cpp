@@ -1,17 +1,25 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <bitset>
 
 #include "engine/core/Engine.h"
 
 namespace engine {
 namespace {
 
+struct KeyEvent {
+    KeyCode key;
+    bool pressed;
+};
+
 struct State {
     std::vector<PointerEvent> queue, applied;
     std::vector<Touch> touches;
     bool button = false, down = false, up = false;
     glm::vec2 mouse{0};
+    std::vector<KeyEvent> keyQueue;
+    std::bitset<size_t(KeyCode::Count)> keys, keysDown, keysUp;
 };
 
 State& S() {
@@ -37,12 +45,34 @@ Touch Input::GetTouch(int index) {
     return index >= 0 && index < int(t.size()) ? t[size_t(index)] : Touch{};
 }
 
+bool Input::GetKey(KeyCode key) { return S().keys[size_t(key)]; }
+bool Input::GetKeyDown(KeyCode key) { return S().keysDown[size_t(key)]; }
+bool Input::GetKeyUp(KeyCode key) { return S().keysUp[size_t(key)]; }
+
 void Input::Queue(const PointerEvent& e) { S().queue.push_back(e); }
+
+void Input::QueueKey(KeyCode key, bool pressed) {
+    if (key != KeyCode::None && key != KeyCode::Count) S().keyQueue.push_back({key, pressed});
+}
+
+void Input::ReleaseAllKeys() {
+    for (size_t k = 1; k < size_t(KeyCode::Count); ++k) QueueKey(KeyCode(k), false);
+}
 const std::vector<PointerEvent>& Input::frameEvents() { return S().applied; }
 
 void Input::ProcessFrame() {
     State& s = S();
     s.down = s.up = false;
+    // A press and its release in one frame still count as pressed that frame.
+    s.keysDown.reset();
+    s.keysUp.reset();
+    for (const KeyEvent& k : s.keyQueue) {
+        size_t i = size_t(k.key);
+        if (k.pressed && !s.keys[i]) s.keysDown[i] = true;
+        if (!k.pressed && s.keys[i]) s.keysUp[i] = true;
+        s.keys[i] = k.pressed;
+    }
+    s.keyQueue.clear();
     // Touches that ended last frame go; the rest are stationary until an event moves them.
     s.touches.erase(std::remove_if(s.touches.begin(), s.touches.end(),
                                    [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),

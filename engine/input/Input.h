@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -25,7 +26,18 @@ struct PointerEvent {
     int fingerId = 0;
 };
 
-// Pointer and touch state for the current frame. Mouse button 0 doubles as touch 0.
+// Keyboard keys by their place on the keyboard (a US layout names them), so WASD stays where the
+// arrows are on any layout.
+enum class KeyCode : uint8_t {
+    None,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    UpArrow, DownArrow, LeftArrow, RightArrow,
+    Return, KeypadEnter, Space, Escape,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Count
+};
+
+// Pointer, touch and key state for the current frame. Mouse button 0 doubles as touch 0.
 class Input {
 public:
     static bool GetMouseButton(int button);
@@ -35,8 +47,16 @@ public:
     static int touchCount();
     static Touch GetTouch(int index);
 
+    // Held now; pressed this frame; released this frame.
+    static bool GetKey(KeyCode key);
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKeyUp(KeyCode key);
+
     // Sources queue events; the input phase applies them.
     static void Queue(const PointerEvent& e);
+    static void QueueKey(KeyCode key, bool pressed);
+    // Releases every held key at the next input phase (the window lost the keyboard).
+    static void ReleaseAllKeys();
     // Applies queued events: touches that ended last frame are dropped, phases advance.
     static void ProcessFrame();
     // Events applied during the last ProcessFrame, in order (the UI event system reads them).

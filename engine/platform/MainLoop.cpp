@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -161,14 +162,214 @@ void UpdateScreen(SDL_Window* window) {
     SDL_GL_GetDrawableSize(window, &Screen::width, &Screen::height);
 }
 
+// SDL falls back to an invisible offscreen window when there is no display; a player would see
+// nothing, so that counts as no display unless SDL_VIDEODRIVER asked for a driver.
+bool HasDisplay(bool sdlStarted) {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) return true;
+    if (!sdlStarted) {
+#if defined(__linux__)
+        const char* x = SDL_getenv("DISPLAY");
+        const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+        return (x && *x) || (wayland && *wayland);
+#else
+        return true;
+#endif
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+constexpr const char* kNoDisplay =
+    "no display to open a window on (run under xvfb-run, or set SDL_VIDEODRIVER=offscreen for an invisible window)";
+
+// Frame rate over a few seconds of wall time, for the log.
+struct FrameRateLog {
+    static constexpr double kPeriod = 5;
+    std::chrono::steady_clock::time_point start, last;
+    int frames = 0;
+    double slowest = 0;
+
+    void Restart(std::chrono::steady_clock::time_point now) {
+        start = last = now;
+        frames = 0;
+        slowest = 0;
+    }
+    void Frame(std::chrono::steady_clock::time_point now) {
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        ++frames;
+        slowest = std::max(slowest, dt);
+        double span = std::chrono::duration<double>(now - start).count();
+        if (span < kPeriod) return;
+        char line[128];
+        std::snprintf(line, sizeof line, "window: %.1f frames per second (slowest %.1f ms)", frames / span, slowest * 1000);
+        Log::Info(line);
+        Restart(now);
+    }
+};
+
+// The window's frame loop: events, the pause (Esc, P or focus loss; Esc, P or a click resumes),
+// full screen (F11), frames.
+class WindowLoop {
+public:
+    WindowLoop(Engine& engine, const PlatformOptions& o, SDL_Window* window)
+        : engine_(engine), o_(o), window_(window), capture_(!o.screenshotPath.empty()), fixed_(capture_ || o.fixedStep) {}
+
+    int Run() {
+        // A capture or a fixed-step run must not wait on the display's refresh.
+        SDL_GL_SetSwapInterval(fixed_ ? 0 : 1);
+        UpdateScreen(window_);
+        last_ = Clock::now();
+        fps_.Restart(last_);
+        int64_t frames = 0;
+        while (!engine_.quitRequested && (o_.maxFrames < 0 || frames < o_.maxFrames)) {
+            PumpEvents();
+            if (quit_) break;
+            if (paused_) {
+                if (redraw_) Draw();
+                continue;
+            }
+            auto now = Clock::now();
+            float dt = fixed_ ? kFixedDt : std::chrono::duration<float>(now - last_).count();
+            last_ = now;
+            dt = std::min(std::max(dt, 0.0f), 0.1f);  // a stall (debugger, drag) is not a leap in game time
+            engine_.Step(dt);
+            ++frames;
+            if (capture_ && Time::time + 1e-6 >= double(o_.screenshotAt)) {
+                exitCode_ = WritePng(o_.screenshotPath) ? 0 : 1;
+                break;
+            }
+            SDL_GL_SwapWindow(window_);
+            fps_.Frame(Clock::now());
+            if (Application::targetFrameRate > 0 && !fixed_) {
+                auto frameEnd = now + std::chrono::duration<double>(1.0 / Application::targetFrameRate);
+                std::this_thread::sleep_until(frameEnd);
+            }
+        }
+        engine_.NotifyQuit();
+        return exitCode_ ? exitCode_ : engine_.exitCode;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void PumpEvents() {
+        SDL_Event ev;
+        // Paused, the loop sleeps until something happens.
+        if (paused_ && !redraw_ && SDL_WaitEventTimeout(&ev, 100)) Handle(ev);
+        while (SDL_PollEvent(&ev)) Handle(ev);
+    }
+
+    void Handle(const SDL_Event& ev) {
+        if (ev.type == SDL_QUIT) quit_ = true;
+        rumble_.Handle(ev);
+        if (ev.type == SDL_WINDOWEVENT) HandleWindow(ev.window.event);
+        if (ev.type == SDL_KEYDOWN && !ev.key.repeat) {
+            KeyCode key = SdlKey(ev);
+            // A capture runs to its time: nothing pauses it.
+            if ((key == KeyCode::Escape || key == KeyCode::P) && !capture_) {
+                SetPaused(!paused_);
+                return;
+            }
+            if (key == KeyCode::F11) {
+                bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                return;
+            }
+        }
+        if (paused_ && IsPointer(ev)) {
+            // A click or a touch resumes and goes no further, nor does its release.
+            if (ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_FINGERDOWN) {
+                SetPaused(false);
+                swallowRelease_ = true;
+            }
+            return;
+        }
+        if (swallowRelease_ && (ev.type == SDL_MOUSEBUTTONUP || ev.type == SDL_FINGERUP)) {
+            swallowRelease_ = false;
+            return;
+        }
+        int ww, wh;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        SdlInputHandle(ev, ww, wh, Screen::width, Screen::height);
+    }
+
+    static bool IsPointer(const SDL_Event& ev) {
+        switch (ev.type) {
+            case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: case SDL_MOUSEMOTION:
+            case SDL_FINGERDOWN: case SDL_FINGERUP: case SDL_FINGERMOTION: return true;
+            default: return false;
+        }
+    }
+
+    void HandleWindow(Uint8 e) {
+        if (e == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+        if (e == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreen(window_);
+        if (e == SDL_WINDOWEVENT_SIZE_CHANGED || e == SDL_WINDOWEVENT_EXPOSED) redraw_ = paused_;
+        if (e == SDL_WINDOWEVENT_MINIMIZED || e == SDL_WINDOWEVENT_FOCUS_LOST) {
+            Application::isFocused = false;
+            Input::ReleaseAllKeys();  // their releases go to another window
+            if (!capture_ && !paused_) SetPaused(true);
+        }
+        // Back in focus the game stays paused until the player resumes it.
+        if (e == SDL_WINDOWEVENT_RESTORED || e == SDL_WINDOWEVENT_FOCUS_GAINED) Application::isFocused = true;
+    }
+
+    void SetPaused(bool paused) {
+        if (paused == paused_) return;
+        paused_ = paused;
+        if (paused) {
+            // The finger is lifted: nothing stays pressed through the pause.
+            for (int i = 0; i < Input::touchCount(); ++i) {
+                Touch t = Input::GetTouch(i);
+                Input::Queue({PointerEventType::Cancel, t.position, t.fingerId});
+            }
+            redraw_ = true;
+        } else {
+            last_ = Clock::now();  // the paused time is not game time
+            fps_.Restart(last_);
+        }
+        Log::Info(paused ? "window: paused" : "window: resumed");
+        engine_.NotifyPause(paused);
+    }
+
+    void Draw() {
+        engine_.Redraw();
+        SDL_GL_SwapWindow(window_);
+        redraw_ = false;
+    }
+
+    Engine& engine_;
+    const PlatformOptions& o_;
+    SDL_Window* window_;
+    SdlRumble rumble_;  // before SDL_Quit in ~Window
+    bool capture_, fixed_;
+    bool paused_ = false;
+    bool redraw_ = false;          // a paused window draws again (pause began, resized, exposed)
+    bool swallowRelease_ = false;  // the click that resumed: its release goes nowhere
+    bool quit_ = false;
+    int exitCode_ = 0;
+    Clock::time_point last_;
+    FrameRateLog fps_;
+};
+
 int RunWindow(Engine& engine, const PlatformOptions& o) {
     Application::isHeadless = false;
     Application::urlOpener = OpenInBrowser;
+    if (!HasDisplay(false)) {
+        Log::Error(std::string("window: ") + kNoDisplay);
+        return 1;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("window: SDL does not start: ") + SDL_GetError());
         return 1;
     }
     Window w;
+    if (!HasDisplay(true)) {
+        Log::Error(std::string("window: ") + kNoDisplay);
+        return 1;
+    }
     std::string why;
     if (!CreateContext(w, o, why)) {
         Log::Error("window: no OpenGL ES 3.0 or GL 3.3 context: " + why);
@@ -179,71 +380,18 @@ int RunWindow(Engine& engine, const PlatformOptions& o) {
         Log::Error("window: the GL renderer does not start: " + why);
         return 1;
     }
+    Log::Info(std::string("window: ") + (w.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context, " + gl->description());
     RenderSystem::SetBackend(std::move(gl));
-    Log::Info(std::string("window: ") + (w.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context");
-    SdlRumble rumble;  // before SDL_Quit in ~Window
-    bool capture = !o.screenshotPath.empty();
-    bool fixed = capture || o.fixedStep;
-    // A capture or a fixed-step run must not wait on the display's refresh.
-    SDL_GL_SetSwapInterval(fixed ? 0 : 1);
-    UpdateScreen(w.window);
-
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    bool paused = false;
-    int exitCode = 0;
-    int64_t frames = 0;
-    while (!engine.quitRequested && (o.maxFrames < 0 || frames < o.maxFrames)) {
-        SDL_Event ev;
-        bool quit = false;
-        while (paused ? SDL_WaitEventTimeout(&ev, 100) : SDL_PollEvent(&ev)) {
-            if (ev.type == SDL_QUIT) quit = true;
-            rumble.Handle(ev);
-            if (ev.type == SDL_WINDOWEVENT) {
-                Uint8 e = ev.window.event;
-                bool lose = e == SDL_WINDOWEVENT_MINIMIZED || e == SDL_WINDOWEVENT_FOCUS_LOST;
-                bool gain = e == SDL_WINDOWEVENT_RESTORED || e == SDL_WINDOWEVENT_FOCUS_GAINED;
-                if (e == SDL_WINDOWEVENT_CLOSE) quit = true;
-                if (e == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreen(w.window);
-                // A capture runs to its time regardless of focus (no window manager under Xvfb).
-                if (lose && !paused && !capture) {
-                    paused = true;
-                    Application::isFocused = false;
-                    engine.NotifyPause(true);
-                } else if (gain && paused) {
-                    paused = false;
-                    Application::isFocused = true;
-                    engine.NotifyPause(false);
-                    last = Clock::now();  // the paused time is not game time
-                }
-            }
-            int ww, wh;
-            SDL_GetWindowSize(w.window, &ww, &wh);
-            SdlInputHandle(ev, ww, wh, Screen::width, Screen::height);
-        }
-        if (quit) break;
-        if (paused) continue;
-
-        auto now = Clock::now();
-        float dt = fixed ? kFixedDt : std::chrono::duration<float>(now - last).count();
-        last = now;
-        dt = std::min(std::max(dt, 0.0f), 0.1f);  // a stall (debugger, drag) is not a leap in game time
-        engine.Step(dt);
-        ++frames;
-        if (capture && Time::time + 1e-6 >= double(o.screenshotAt)) {
-            exitCode = WritePng(o.screenshotPath) ? 0 : 1;
-            break;
-        }
-        SDL_GL_SwapWindow(w.window);
-        if (Application::targetFrameRate > 0 && !fixed) {
-            auto frameEnd = now + std::chrono::duration<double>(1.0 / Application::targetFrameRate);
-            std::this_thread::sleep_until(frameEnd);
-        }
-    }
-    engine.NotifyQuit();
-    return exitCode ? exitCode : engine.exitCode;
+    WindowLoop loop(engine, o, w.window);
+    return loop.Run();
 }
 }  // namespace
+
+bool DisplayAvailable(std::string* why) {
+    if (HasDisplay(false)) return true;
+    if (why) *why = kNoDisplay;
+    return false;
+}
 
 int RunMainLoop(Engine& engine, const PlatformOptions& options) {
     return options.headless ? RunHeadless(engine, options) : RunWindow(engine, options);

@@ -17,6 +17,10 @@ struct PlatformOptions {
     std::string title = "Vorrel";
 };
 
+// Whether a window can be shown: false when there is no display to open one on (SDL would fall back
+// to an invisible offscreen window), unless SDL_VIDEODRIVER asks for a driver. Sets why when false.
+bool DisplayAvailable(std::string* why = nullptr);
+
 // Runs frames until Application::Quit, a window close or maxFrames (headless also SIGINT or
 // SIGTERM, with the quit notification as for a quit; the exit code is then 128 + the signal).
 // Returns the process exit code.

@@ -28,7 +28,28 @@ int FingerPointer(SDL_FingerID id, bool release) {
     if (release) ids.erase(id);
     return pointer;
 }
+
+KeyCode KeyOf(SDL_Scancode code) {
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return KeyCode(int(KeyCode::A) + (code - SDL_SCANCODE_A));
+    if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) return KeyCode(int(KeyCode::F1) + (code - SDL_SCANCODE_F1));
+    switch (code) {
+        case SDL_SCANCODE_UP: return KeyCode::UpArrow;
+        case SDL_SCANCODE_DOWN: return KeyCode::DownArrow;
+        case SDL_SCANCODE_LEFT: return KeyCode::LeftArrow;
+        case SDL_SCANCODE_RIGHT: return KeyCode::RightArrow;
+        case SDL_SCANCODE_RETURN: return KeyCode::Return;
+        case SDL_SCANCODE_KP_ENTER: return KeyCode::KeypadEnter;
+        case SDL_SCANCODE_SPACE: return KeyCode::Space;
+        case SDL_SCANCODE_ESCAPE: return KeyCode::Escape;
+        default: return KeyCode::None;
+    }
+}
 }  // namespace
+
+KeyCode SdlKey(const SDL_Event& ev) {
+    if (ev.type != SDL_KEYDOWN && ev.type != SDL_KEYUP) return KeyCode::None;
+    return KeyOf(ev.key.keysym.scancode);
+}
 
 void SdlInputHandle(const SDL_Event& ev, int ww, int wh, int dw, int dh) {
     float sx = ww > 0 ? float(dw) / float(ww) : 1, sy = wh > 0 ? float(dh) / float(wh) : 1;
@@ -54,6 +75,11 @@ void SdlInputHandle(const SDL_Event& ev, int ww, int wh, int dw, int dh) {
             Input::Queue({t, p, FingerPointer(ev.tfinger.fingerId, ev.type == SDL_FINGERUP)});
             break;
         }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            // Held keys repeat; only the press and the release count.
+            if (!ev.key.repeat) Input::QueueKey(SdlKey(ev), ev.type == SDL_KEYDOWN);
+            break;
         default: break;
     }
 }

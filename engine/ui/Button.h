@@ -26,11 +26,12 @@ private:
 };
 
 // Calls onClick on a click over its object (its Graphic is the hit area) while interactable, live
-// and not inside a non-interactable CanvasGroup.
+// and not inside a non-interactable CanvasGroup. A default button is also pressed by Enter or Space.
 class Button : public Component, public IPointerClickHandler {
 public:
     UiEvent onClick;
     bool interactable = true;
+    bool isDefault = false;  // Enter and Space press it while it is interactable
 
     bool IsInteractable() const;
     void OnPointerClick(PointerEventData& e) override;

@@ -6,7 +6,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiSystemInternal.h"
 
@@ -151,6 +154,26 @@ void EventSystem::Process(const std::vector<PointerEvent>& events) {
     layoutSettled = false;
 }
 
+void EventSystem::Submit() {
+    if (!Input::GetKeyDown(KeyCode::Return) && !Input::GetKeyDown(KeyCode::KeypadEnter) && !Input::GetKeyDown(KeyCode::Space))
+        return;
+    // Scene order is draw order inside a canvas; a higher sorting order draws above.
+    Button* top = nullptr;
+    int topOrder = 0;
+    for (Button* b : Engine::Get().FindObjectsOfType<Button>()) {
+        if (!b->isDefault || !b->IsInteractable()) continue;
+        Canvas* c = b->GetComponent<RectTransform>() ? b->GetComponent<RectTransform>()->canvas() : nullptr;
+        int order = c ? c->sortingOrder : 0;
+        if (!top || order >= topOrder) {
+            top = b;
+            topOrder = order;
+        }
+    }
+    if (!top) return;
+    layoutSettled = false;
+    Engine::Get().Call(*top, "onClick", [top] { top->onClick.Invoke(); });
+}
+
 bool EventSystem::IsPointerOverGameObject(int pointerId) {
     for (auto& [id, s] : Pointers())
         if ((pointerId < 0 || id == pointerId) && s.pressed && s.data.rawPointerPress) return true;
@@ -161,7 +184,10 @@ void EventSystem::Reset() { Pointers().clear(); }
 
 void EventSystem::Install(Engine& engine) {
     Reset();
-    engine.AddHook(Phase::Input, [](float) { Process(Input::frameEvents()); });
+    engine.AddHook(Phase::Input, [](float) {
+        Process(Input::frameEvents());
+        Submit();
+    });
 }
 
 }  // namespace engine

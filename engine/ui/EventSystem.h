@@ -76,6 +76,9 @@ public:
     static void Install(Engine& engine);
     // Routes the events (what the input phase does with Input::frameEvents()).
     static void Process(const std::vector<PointerEvent>& events);
+    // Enter or Space pressed this frame: clicks the interactable default button (Button::isDefault)
+    // drawn topmost, if any.
+    static void Submit();
     // Graphics under the screen point, topmost first (raycast targets on live canvases only).
     static void RaycastAll(const glm::vec2& screen, std::vector<Graphic*>& out);
     static Graphic* RaycastTop(const glm::vec2& screen);

@@ -485,7 +485,10 @@ void RegisterUiTypes() {
         .Field("bold", &Text::bold)
         .Field("lineSpacing", &Text::lineSpacing)
         .Field("horizontalOverflow", &Text::horizontalOverflow);
-    RegisterComponent<Button>("Button").Field("interactable", &Button::interactable).Field("onClick", &Button::onClick);
+    RegisterComponent<Button>("Button")
+        .Field("interactable", &Button::interactable)
+        .Field("isDefault", &Button::isDefault)
+        .Field("onClick", &Button::onClick);
     RegisterComponent<ScrollRect>("ScrollRect")
         .Field("content", &ScrollRect::content)
         .Field("viewport", &ScrollRect::viewport)

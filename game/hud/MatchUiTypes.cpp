@@ -7,6 +7,7 @@
 #include "game/leaderboard/FakeLeaderboardManager.h"
 #include "game/match/TimerCount.h"
 #include "game/ui/LevelProgressBar.h"
+#include "game/ui/PauseOverlay.h"
 #include "game/ui/PodiumComplex.h"
 #include "game/ui/ProgressBar.h"
 #include "game/ui/VictoryScreen.h"
@@ -106,6 +107,7 @@ void RegisterMatchEnd() {
         .Field("firstPlaceRenderer", &PodiumComplex::firstPlaceRenderer)
         .Field("secondPlaceRenderer", &PodiumComplex::secondPlaceRenderer)
         .Field("thirPlaceRenderer", &PodiumComplex::thirPlaceRenderer);
+    RegisterComponent<PauseOverlay>("PauseOverlay").Field("panel", &PauseOverlay::panel);
 }
 
 }  // namespace

@@ -5,12 +5,25 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "game/core/GlobalCallbacks.h"
 
 namespace {
 // The engine's zero test for 2D vectors.
 constexpr float kZeroSqr = 1e-10f;
+// What the keys publish: the offset of a finger leaning this many pixels, as the autopilot does.
+constexpr float kKeyLeanPixels = 90;
+// How far the knob leans for the keys, in widths of the background.
+constexpr float kKeyKnobTravel = 0.3f;
+
+glm::vec2 KeyDirection() {
+    using engine::Input;
+    using engine::KeyCode;
+    auto held = [](KeyCode a, KeyCode b) { return Input::GetKey(a) || Input::GetKey(b) ? 1.0f : 0.0f; };
+    return {held(KeyCode::RightArrow, KeyCode::D) - held(KeyCode::LeftArrow, KeyCode::A),
+            held(KeyCode::UpArrow, KeyCode::W) - held(KeyCode::DownArrow, KeyCode::S)};
+}
 
 void SetKnob(engine::Image* knob, glm::vec2 p) {
     if (auto* rt = knob ? knob->rectTransform() : nullptr) rt->SetAnchoredPosition(p);
@@ -40,10 +53,31 @@ void VirtualJoystick::Start() {
 }
 
 void VirtualJoystick::Update() {
+    SteerWithKeys();
     if (glm::dot(deltaFromOrigin, deltaFromOrigin) >= kZeroSqr) GlobalCallbacks::JoystickMovementDlg.NotifyAction(deltaFromOrigin);
 }
 
+void VirtualJoystick::SteerWithKeys() {
+    if (fingerDown_) return;
+    glm::vec2 keys = KeyDirection();
+    if (keys == glm::vec2(0)) {
+        if (!keySteering_) return;
+        keySteering_ = false;
+        SetKnob(joystickImg.get(), {0, 0});
+        deltaFromOrigin = {0, 0};
+        GlobalCallbacks::JoystickMovementCanceledDlg.NotifyAction();
+        return;
+    }
+    keySteering_ = true;
+    glm::vec2 dir = glm::normalize(keys);
+    deltaFromOrigin = dir * kKeyLeanPixels;
+    engine::RectTransform* bg = bgImg ? bgImg->rectTransform() : nullptr;
+    SetKnob(joystickImg.get(), dir * (bg ? bg->rect().width * kKeyKnobTravel : 0.0f));
+}
+
 void VirtualJoystick::OnPointerDown(engine::PointerEventData& e) {
+    fingerDown_ = true;
+    keySteering_ = false;
     glm::vec2 p = e.position;
     engine::RectTransform* bg = bgImg ? bgImg->rectTransform() : nullptr;
     // The stick jumps under a finger that lands outside it.
@@ -65,6 +99,7 @@ void VirtualJoystick::OnDrag(engine::PointerEventData& e) {
 }
 
 void VirtualJoystick::OnPointerUp(engine::PointerEventData&) {
+    fingerDown_ = false;
     SetKnob(joystickImg.get(), {0, 0});
     deltaFromOrigin = {0, 0};
     GlobalCallbacks::JoystickMovementCanceledDlg.NotifyAction();

@@ -11,6 +11,8 @@
 
 // The on-screen stick. Every frame the finger is away from its press point it publishes the raw
 // offset in screen pixels on JoystickMovementDlg; releasing publishes JoystickMovementCanceledDlg.
+// The arrow keys and WASD lean the stick the same way while no finger holds it: the knob shows the
+// direction, the offset is published as a finger's would be, and letting go of the keys cancels.
 class VirtualJoystick : public engine::Component,
                         public engine::IPointerDownHandler,
                         public engine::IDragHandler,
@@ -32,4 +34,10 @@ public:
     void OnPointerDown(engine::PointerEventData& e) override;
     void OnDrag(engine::PointerEventData& e) override;
     void OnPointerUp(engine::PointerEventData& e) override;
+
+private:
+    void SteerWithKeys();
+
+    bool fingerDown_ = false;   // a finger holds the stick: keys wait
+    bool keySteering_ = false;  // the keys lean the stick
 };

@@ -40,7 +40,7 @@ namespace engine {
     X(PFNGLGENTEXTURESPROC, GenTextures) X(PFNGLBINDTEXTUREPROC, BindTexture)                             \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D) X(PFNGLTEXPARAMETERIPROC, TexParameteri)                           \
     X(PFNGLDELETETEXTURESPROC, DeleteTextures) X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                   \
-    X(PFNGLREADPIXELSPROC, ReadPixels) X(PFNGLPIXELSTOREIPROC, PixelStorei)
+    X(PFNGLREADPIXELSPROC, ReadPixels) X(PFNGLPIXELSTOREIPROC, PixelStorei) X(PFNGLGETSTRINGPROC, GetString)
 
 struct GlRenderer::Impl {
 #define X(type, name) type name = nullptr;
@@ -241,6 +241,14 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const GlRendererDef& def, std::st
 }
 
 GlRenderer::~GlRenderer() = default;
+
+std::string GlRenderer::description() const {
+    auto str = [this](GLenum what) {
+        const GLubyte* s = impl_->GetString(what);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("unknown");
+    };
+    return "renderer \"" + str(GL_RENDERER) + "\", " + str(GL_VERSION);
+}
 
 const GlRenderer::Impl::MeshGpu& GlRenderer::Impl::Upload(const Mesh& m) {
     MeshGpu& gpu = meshes[m.uid()];

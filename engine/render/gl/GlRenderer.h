@@ -18,6 +18,8 @@ public:
     // Null (with a reason) when functions are missing or the shaders do not build.
     static std::unique_ptr<GlRenderer> Create(const GlRendererDef& def, std::string* reason = nullptr);
     ~GlRenderer() override;
+    // The driver's renderer and version strings, for the log.
+    std::string description() const;
 
     void Draw(const RenderList& list) override;
     // Reads the back buffer: call after Draw and before the swap.

@@ -269,6 +269,50 @@ TEST_F(UiScene, ButtonClicksOnlyWhenInteractable) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(UiScene, EnterOrSpacePressTheTopmostInteractableDefaultButton) {
+    auto button = [&](const char* name, bool isDefault, int& clicks) {
+        SceneObject* o = Box(name, canvasObj, {540, 960}, {300, 100});
+        o->AddComponent<Image>();
+        auto* b = o->AddComponent<Button>();
+        b->isDefault = isDefault;
+        b->onClick.AddListener([&clicks] { ++clicks; });
+        return b;
+    };
+    int under = 0, over = 0, plain = 0;
+    Button* first = button("Under", true, under);
+    Button* second = button("Over", true, over);
+    button("Plain", false, plain);
+    struct Case {
+        KeyCode key;
+        int under, over;  // clicks so far
+    } cases[] = {
+        {KeyCode::Return, 0, 1},       // drawn later is on top
+        {KeyCode::Space, 0, 2},
+        {KeyCode::KeypadEnter, 0, 3},
+        {KeyCode::Escape, 0, 3},       // not a submit key
+    };
+    for (auto& c : cases) {
+        Input::QueueKey(c.key, true);
+        eng.Step(1.0f / 60);
+        Input::QueueKey(c.key, false);
+        eng.Step(1.0f / 60);
+        EXPECT_EQ(under, c.under) << int(c.key);
+        EXPECT_EQ(over, c.over) << int(c.key);
+    }
+    // Held, the key presses once; a button that takes no taps is passed over.
+    second->interactable = false;
+    Input::QueueKey(KeyCode::Return, true);
+    for (int i = 0; i < 5; ++i) eng.Step(1.0f / 60);
+    Input::QueueKey(KeyCode::Return, false);
+    eng.Step(1.0f / 60);
+    EXPECT_EQ(under, 1);
+    first->SetEnabled(false);
+    Input::QueueKey(KeyCode::Space, true);
+    eng.Step(1.0f / 60);
+    EXPECT_EQ(under, 1);
+    EXPECT_EQ(plain, 0);
+}
+
 struct Counter : Component {
     int hits = 0;
     void Hit() { ++hits; }

@@ -136,4 +136,53 @@ TEST_F(JoystickTest, DraggingBackOntoThePressPointStopsPublishingWithoutACancel)
     EXPECT_EQ(moves.back(), glm::vec2(0, -100));
 }
 
+TEST_F(JoystickTest, KeysLeanTheStickLikeAFingerAndLettingGoCancels) {
+    struct Case {
+        std::vector<KeyCode> keys;
+        glm::vec2 direction;
+    } cases[] = {
+        {{KeyCode::RightArrow}, {1, 0}},
+        {{KeyCode::W}, {0, 1}},
+        {{KeyCode::A, KeyCode::DownArrow}, {-0.70710678f, -0.70710678f}},  // diagonals as fast as straight
+        {{KeyCode::LeftArrow, KeyCode::D}, {0, 0}},  // opposite keys cancel out
+    };
+    for (auto& c : cases) {
+        moves.clear();
+        cancels = 0;
+        for (KeyCode k : c.keys) Input::QueueKey(k, true);
+        Frame();
+        Frame();
+        glm::vec2 knob = stick->joystickImg->rectTransform()->anchoredPosition;
+        if (c.direction == glm::vec2(0)) {
+            EXPECT_TRUE(moves.empty());
+            EXPECT_EQ(knob, glm::vec2(0));
+        } else {
+            ASSERT_EQ(moves.size(), 2u);
+            EXPECT_NEAR(glm::dot(glm::normalize(moves.back()), c.direction), 1, 1e-5f);
+            EXPECT_GT(glm::length(moves.back()), 1) << "an offset a finger could give";
+            EXPECT_NEAR(glm::dot(glm::normalize(knob), c.direction), 1, 1e-5f) << "the knob shows the direction";
+        }
+        for (KeyCode k : c.keys) Input::QueueKey(k, false);
+        Frame();
+        size_t n = moves.size();
+        Frame();
+        EXPECT_EQ(moves.size(), n);
+        EXPECT_EQ(cancels, c.direction == glm::vec2(0) ? 0 : 1);
+        EXPECT_EQ(stick->joystickImg->rectTransform()->anchoredPosition, glm::vec2(0));
+    }
+}
+
+TEST_F(JoystickTest, AFingerOnTheStickOverridesTheKeys) {
+    Input::QueueKey(KeyCode::UpArrow, true);
+    Frame();
+    Send(PointerEventType::Down, {540, 400});
+    Send(PointerEventType::Move, {640, 400});
+    EXPECT_EQ(moves.back(), glm::vec2(100, 0));
+    Send(PointerEventType::Up, {640, 400});
+    // Released, the keys still held lean the stick again.
+    Frame();
+    EXPECT_GT(moves.back().y, 0);
+    EXPECT_EQ(moves.back().x, 0);
+}
+
 }  // namespace

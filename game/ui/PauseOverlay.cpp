@@ -1,0 +1,5 @@
+#include "game/ui/PauseOverlay.h"
+
+void PauseOverlay::OnApplicationPause(bool paused) {
+    if (panel) panel->SetActive(paused);
+}
