@@ -99,7 +99,7 @@ void DesktopAdView::EnsureScreens() {
     banner = strip;
 
     SceneObject* screen = Stretch("Full screen ad", top);
-    Fill(screen, {0.03f, 0.04f, 0.07f, 0.94f}, true);  // swallows taps meant for the game
+    Fill(screen, {0.03f, 0.04f, 0.07f, 0.97f}, true);  // swallows taps meant for the game
     SceneObject* cardObj = Box("Creative", &screen->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20},
                                {860, 1200});
     card = Fill(cardObj, kInterstitialCard, true);
@@ -119,7 +119,7 @@ void DesktopAdView::EnsureScreens() {
     SceneObject* closeObj = Box("Close", &screen->transform(), {1, 1}, {1, 1}, {1, 1}, {-40, -60}, {260, 130});
     Fill(closeObj, {1, 1, 1, 0.22f}, true);
     close = closeObj->AddComponent<engine::Button>();
-    Label(Stretch("Label", &closeObj->transform()), "Close \xE2\x9C\x95", 46, {1, 1, 1, 1}, true);
+    closeLabel = Label(Stretch("Label", &closeObj->transform()), "Close \xE2\x9C\x95", 46, {1, 1, 1, 1}, true);
     screen->SetActive(false);
     fullScreen = screen;
 
@@ -195,7 +195,7 @@ void DesktopAdNetwork::UpdateScreen() {
     float length = screen_ == Screen::Rewarded ? options_.rewardedSeconds : options_.interstitialCountdown;
     int left = int(std::ceil(std::max(0.0f, length - elapsed)));
     view_->countdown->text = left > 0 ? (screen_ == Screen::Rewarded ? "Reward in " : "Close in ") + std::to_string(left) : "";
-    view_->close->interactable = left == 0;
+    SetCloseEnabled(left == 0);
     view_->playback->fillAmount = length > 0 ? std::min(1.0f, elapsed / length) : 1;
     if (screen_ == Screen::Rewarded && left == 0 && !rewardGiven_) {
         rewardGiven_ = true;
@@ -320,13 +320,21 @@ void DesktopAdNetwork::OpenScreen(Screen kind) {
                           : "New arenas every week.\nLead the longest snake!";
     v.playback->sceneObject().transform().parent()->sceneObject().SetActive(reward);
     v.playback->fillAmount = 0;
-    v.close->interactable = false;
+    SetCloseEnabled(false);
     v.fullScreen->SetActive(true);
     v.fullScreen->transform().SetAsLastSibling();
     screen_ = kind;
     screenOpenedAt_ = Now();
     rewardGiven_ = false;
     UpdateScreen();  // the countdown from the first frame
+}
+
+void DesktopAdNetwork::SetCloseEnabled(bool on) {
+    DesktopAdView& v = *view_;
+    v.close->interactable = on;
+    // Dimmed while counting down, so it does not look tappable.
+    if (auto* plate = v.close->GetComponent<engine::Image>()) plate->color.a = on ? 0.22f : 0.06f;
+    if (v.closeLabel) v.closeLabel->color.a = on ? 1.0f : 0.35f;
 }
 
 void DesktopAdNetwork::CloseScreen() {

@@ -77,6 +77,7 @@ private:
     void LoadRewarded();
     void OpenScreen(Screen kind);
     void UpdateScreen();
+    void SetCloseEnabled(bool on);
     void CloseScreen();
     void ResetRun();
 
@@ -113,6 +114,7 @@ public:
     engine::Ref<engine::Text> countdown;
     engine::Ref<engine::Image> playback;  // the rewarded video's progress strip
     engine::Ref<engine::Button> close;
+    engine::Ref<engine::Text> closeLabel;
     engine::Ref<engine::Button> creative;
     engine::Ref<engine::Button> bannerButton;
 };

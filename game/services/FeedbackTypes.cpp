@@ -6,6 +6,8 @@
 #include "game/camera/StressInducer.h"
 #include "game/camera/StressReceiver.h"
 #include "game/services/AdsManager.h"
+#include "game/ui/FeedbackSandboxPanel.h"
+#include "game/ui/HoldButton.h"
 #include "game/ui/Popup.h"
 #include "game/ui/ProgressAction.h"
 #include "game/ui/UiController.h"
@@ -55,10 +57,27 @@ void RegisterServices() {
         .Method("HideBanner", &AdsManager::HideBanner);
 }
 
+void RegisterSandbox() {
+    RegisterComponent<HoldButton>("HoldButton").Field("onPress", &HoldButton::onPress).Field("onRelease", &HoldButton::onRelease);
+    RegisterComponent<FeedbackSandboxPanel>("FeedbackSandboxPanel")
+        .Field("statusText", &FeedbackSandboxPanel::statusText)
+        .Field("adStateText", &FeedbackSandboxPanel::adStateText)
+        .Field("callbackText", &FeedbackSandboxPanel::callbackText)
+        .Field("hapticsText", &FeedbackSandboxPanel::hapticsText)
+        .Field("receiver", &FeedbackSandboxPanel::receiver)
+        .Field("turntable", &FeedbackSandboxPanel::turntable)
+        .Field("turnSpeed", &FeedbackSandboxPanel::turnSpeed)
+        .Method("ToggleBanner", &FeedbackSandboxPanel::ToggleBanner)
+        .Method("ShowInterstitial", &FeedbackSandboxPanel::ShowInterstitial)
+        .Method("ShowRewarded", &FeedbackSandboxPanel::ShowRewarded)
+        .Method("HapticImpact", &FeedbackSandboxPanel::HapticImpact);
+}
+
 }  // namespace
 
 void RegisterFeedbackTypes() {
     RegisterCameraFeedback();
     RegisterPopups();
     RegisterServices();
+    RegisterSandbox();
 }
