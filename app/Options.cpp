@@ -45,6 +45,7 @@ const char* Usage() {
            "                       Resources/Data/NAMEBinary.bytes and Editor Default Resources/Data/NAME.txt\n"
            "                       in the assets folder ($VORREL_ASSETS if set); prints the paths written.\n"
            "                       Exit 0 written, 1 no rows or a write failed, 2 bad input (nothing written)\n"
+           "  --bake-navmesh       bake the nav mesh of every level into assets/navmesh, then exit\n"
            "keys in a window:\n"
            "  arrows or WASD       steer (as the on-screen joystick does)\n"
            "  Enter or Space       continue on the result screen (as a tap)\n"
@@ -69,6 +70,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             o.help = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--bake-navmesh") {
+            o.bakeNavMesh = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--fixed-step") {

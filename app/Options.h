@@ -26,6 +26,7 @@ struct Options {
     bool importSheet = false;
     std::string sheetName;
     std::string sheetFile;
+    bool bakeNavMesh = false;
 };
 
 // Parses argv; on bad input returns nullopt and sets error to a one-line message.

@@ -4,6 +4,7 @@
 
 #include "app/Game.h"
 #include "app/ImportSheet.h"
+#include "app/NavBake.h"
 #include "app/Options.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Platform.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->importSheet) return RunImportSheet(options->sheetName, options->sheetFile, std::cin, std::cout);
+    if (options->bakeNavMesh) return BakeNavMeshes();
     uint64_t seed = options->seedGiven ? options->seed
                                        : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     if (options->headless) engine::CatchStopSignals();

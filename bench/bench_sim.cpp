@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/io/Application.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
@@ -208,16 +209,41 @@ void BM_RawCrowd(benchmark::State& state) {
 }
 BENCHMARK(BM_RawCrowd)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
-// Arg 0: a level seen for the first time (two arenas alternate, so nothing is reused);
-// arg 1: the same level loaded again (tiles restored from the last build).
+// A level without a current bake: Recast over its boxes.
 void BM_NavMeshBuild(benchmark::State& state) {
-    NavMeshBuildInput in[2] = {Arena(), Arena()};
-    in[1].obstacles.front().center.x += 0.5f;
-    const bool again = state.range(0) == 1;
-    int k = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(NavMesh::Build(in[again ? 0 : (k++ & 1)]));
+    const NavMeshBuildInput in = Arena();
+    for (auto _ : state) benchmark::DoNotOptimize(NavMesh::Build(in));
 }
-BENCHMARK(BM_NavMeshBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavMeshBuild)->Unit(benchmark::kMillisecond);
+
+// A shipped level's nav mesh from its bake, as a level load takes it: the file read, its key and
+// checksum checked, the tile layers and tiles added, queries, crowd and followers made.
+const char* const kLevels[] = {"Level_01_Meadow", "Level_02_Dunes", "Level_03_Harbor",
+                               "Level_04_Glacier", "Level_05_Canyon", "Level_06_Neon"};
+
+void BM_BakedLevelLoad(benchmark::State& state) {
+    const std::string path = std::string(VORREL_ASSETS_DIR "/navmesh/") + kLevels[state.range(0)] + ".navmesh";
+    std::string bytes, why;
+    if (!ReadFile(path, bytes)) {
+        state.SkipWithError("no bake: run vorrel --bake-navmesh");
+        return;
+    }
+    int tiles = 0;
+    for (auto _ : state) {
+        std::string file;
+        ReadFile(path, file);
+        auto mesh = NavMesh::Load(file, why);
+        if (!mesh) {
+            state.SkipWithError(why.c_str());
+            break;
+        }
+        tiles = mesh->tileCount();
+    }
+    state.SetLabel(kLevels[state.range(0)]);
+    state.counters["tiles"] = tiles;
+    state.counters["bake_bytes"] = double(bytes.size());
+}
+BENCHMARK(BM_BakedLevelLoad)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

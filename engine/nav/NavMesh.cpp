@@ -29,20 +29,52 @@ constexpr int kFollowerPath = 64;
 constexpr int kFollowerNodes = 1024;
 constexpr unsigned short kWalkFlag = 1;
 
-// Tile layers are small and built once; storing them raw avoids carrying a compressor.
-struct RawCompressor : dtTileCacheCompressor {
-    int maxCompressedSize(const int bufferSize) override { return bufferSize; }
-    dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed, const int,
-                      int* compressedSize) override {
-        std::memcpy(compressed, buffer, size_t(bufferSize));
-        *compressedSize = bufferSize;
+// Tile layers are mostly runs of one height, one area and one connection set: run-length coding
+// (the PackBits scheme) shrinks them several times over, in memory and in a bake. A control byte c
+// below 128 is followed by c + 1 literal bytes; from 128 up, by one byte repeated c - 125 times.
+struct RunLengthCompressor : dtTileCacheCompressor {
+    int maxCompressedSize(const int bufferSize) override { return bufferSize + bufferSize / 128 + 1; }
+    dtStatus compress(const unsigned char* in, const int n, unsigned char* out, const int maxOut, int* outSize) override {
+        int o = 0;
+        for (int i = 0; i < n;) {
+            int run = 1;
+            while (i + run < n && run < 130 && in[i + run] == in[i]) ++run;
+            if (run >= 3) {
+                if (o + 2 > maxOut) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+                out[o++] = (unsigned char)(run + 125);
+                out[o++] = in[i];
+                i += run;
+                continue;
+            }
+            int lit = 0;  // up to the next run of three
+            while (i + lit < n && lit < 128 &&
+                   !(i + lit + 2 < n && in[i + lit] == in[i + lit + 1] && in[i + lit] == in[i + lit + 2]))
+                ++lit;
+            if (o + 1 + lit > maxOut) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+            out[o++] = (unsigned char)(lit - 1);
+            std::memcpy(out + o, in + i, size_t(lit));
+            o += lit;
+            i += lit;
+        }
+        *outSize = o;
         return DT_SUCCESS;
     }
-    dtStatus decompress(const unsigned char* compressed, const int compressedSize, unsigned char* buffer,
-                        const int maxBufferSize, int* bufferSize) override {
-        if (compressedSize > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
-        std::memcpy(buffer, compressed, size_t(compressedSize));
-        *bufferSize = compressedSize;
+    dtStatus decompress(const unsigned char* in, const int n, unsigned char* out, const int maxOut, int* outSize) override {
+        int o = 0;
+        for (int i = 0; i < n;) {
+            const int c = in[i++];
+            if (c < 128) {
+                if (i + c + 1 > n || o + c + 1 > maxOut) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+                std::memcpy(out + o, in + i, size_t(c + 1));
+                i += c + 1;
+                o += c + 1;
+            } else {
+                if (i >= n || o + c - 125 > maxOut) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+                std::memset(out + o, in[i++], size_t(c - 125));
+                o += c - 125;
+            }
+        }
+        *outSize = o;
         return DT_SUCCESS;
     }
 };
@@ -116,37 +148,6 @@ Solid SolidOf(const NavBox& box) {
     }
     for (size_t i = 0; i + 1 < k; ++i) s.outline.insert(s.outline.end(), {hull[i].x, 0.0f, hull[i].z});
     return s;
-}
-
-// Recast's voxel passes are most of a level load. The same boxes with the same settings give the
-// same tile layers, so a level built again in this process (a retry, the next match) reuses the
-// last build's layers byte for byte; Detour then builds the same mesh from them.
-struct LayerCache {
-    struct Layer {
-        std::vector<unsigned char> data;
-    };
-    std::vector<float> verts;
-    std::vector<int> tris;
-    std::vector<unsigned char> areas;
-    NavMeshBuildSettings settings;
-    std::vector<Layer> layers;  // in the order they were added to the tile cache
-    // The nav mesh tiles built from them, with the references they had: the same level loaded again
-    // (every match reloads its scene) gets the same polygons without rebuilding them.
-    struct Tile {
-        dtTileRef ref;
-        std::vector<unsigned char> data;
-    };
-    std::vector<Tile> tiles;
-    bool valid = false;
-
-    bool Matches(const Geometry& g, const NavMeshBuildSettings& s) const {
-        return valid && settings == s && verts == g.verts && tris == g.tris && areas == g.areas;
-    }
-};
-
-LayerCache& LastLayers() {
-    static LayerCache cache;
-    return cache;
 }
 
 void AddBox(Geometry& g, const NavBox& box, bool walkable, float slope) {
@@ -247,7 +248,7 @@ int KeepLargestPiece(dtNavMesh& nav) {
 
 struct NavMesh::Processors {
     dtTileCacheAlloc alloc;
-    RawCompressor compressor;
+    RunLengthCompressor compressor;
     WalkableFlags flags;
 };
 
@@ -305,12 +306,6 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshBuildInput& input, const Na
     const int tw = (gw + s.tileSize - 1) / s.tileSize;
     const int th = (gh + s.tileSize - 1) / s.tileSize;
 
-    std::unique_ptr<NavMesh> mesh(new NavMesh());
-    mesh->settings_ = s;
-    mesh->procs_ = std::make_unique<Processors>();
-    mesh->filter_ = std::make_unique<dtQueryFilter>();
-    mesh->filter_->setIncludeFlags(kWalkFlag);
-
     dtTileCacheParams tcp{};
     rcVcopy(tcp.orig, cfg.bmin);
     tcp.cs = cfg.cs;
@@ -323,12 +318,6 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshBuildInput& input, const Na
     tcp.maxSimplificationError = cfg.maxSimplificationError;
     tcp.maxTiles = tw * th * kLayersPerTile;
     tcp.maxObstacles = std::max(1, s.maxObstacles);
-    mesh->cache_ = dtAllocTileCache();
-    if (dtStatusFailed(mesh->cache_->init(&tcp, &mesh->procs_->alloc, &mesh->procs_->compressor, &mesh->procs_->flags))) {
-        Log::Error("NavMesh: tile cache refused its parameters");
-        return nullptr;
-    }
-
     // 32-bit poly refs: tile and poly bits share 22 bits, the rest is the salt.
     int tileBits = 1;
     while ((1 << tileBits) < tw * th * kLayersPerTile) ++tileBits;
@@ -342,35 +331,13 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshBuildInput& input, const Na
     np.tileHeight = float(s.tileSize) * cfg.cs;
     np.maxTiles = 1 << tileBits;
     np.maxPolys = 1 << (22 - tileBits);
-    mesh->nav_ = dtAllocNavMesh();
-    if (dtStatusFailed(mesh->nav_->init(&np))) {
-        Log::Error("NavMesh: Detour refused the mesh parameters");
-        return nullptr;
-    }
-
-    LayerCache& cache = LastLayers();
-    if (cache.Matches(g, s)) {
-        for (const LayerCache::Layer& l : cache.layers) {
-            auto* data = static_cast<unsigned char*>(dtAlloc(l.data.size(), DT_ALLOC_PERM));
-            if (!data) return nullptr;
-            std::memcpy(data, l.data.data(), l.data.size());
-            if (dtStatusFailed(mesh->cache_->addTile(data, int(l.data.size()), DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
-                dtFree(data);
-                Log::Error("NavMesh: the tile cache refused a stored layer");
-                return nullptr;
-            }
-        }
-    } else {
-        cache.valid = false;
-        cache.layers.clear();
-        cache.tiles.clear();
-    }
-    const bool voxelise = !cache.valid;
+    std::unique_ptr<NavMesh> mesh(new NavMesh());
+    if (!mesh->Init(s, tcp, np)) return nullptr;
 
     rcContext ctx(false);
     const int ntris = int(g.tris.size() / 3);
     const int nverts = int(g.verts.size() / 3);
-    for (int ty = 0; voxelise && ty < th; ++ty)
+    for (int ty = 0; ty < th; ++ty)
         for (int tx = 0; tx < tw; ++tx) {
             float tbmin[3], tbmax[3];
             tbmin[0] = cfg.bmin[0] + float(tx * s.tileSize - cfg.borderSize) * cfg.cs;
@@ -427,7 +394,6 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshBuildInput& input, const Na
                     ok = false;
                     continue;
                 }
-                cache.layers.push_back({std::vector<unsigned char>(data, data + size)});
                 if (dtStatusFailed(mesh->cache_->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
                     dtFree(data);
                     ok = false;
@@ -437,63 +403,61 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshBuildInput& input, const Na
             rcFreeCompactHeightfield(chf);
             rcFreeHeightField(hf);
             if (!ok) {
-                cache.layers.clear();
                 Log::Error("NavMesh: building tile " + std::to_string(tx) + "," + std::to_string(ty) + " failed");
                 return nullptr;
             }
         }
-    if (voxelise) {
-        cache.verts = g.verts;
-        cache.tris = g.tris;
-        cache.areas = g.areas;
-        cache.settings = s;
-        cache.valid = true;
-    }
-    bool restored = !voxelise && !cache.tiles.empty();
-    for (size_t i = 0; restored && i < cache.tiles.size(); ++i) {
-        const LayerCache::Tile& t = cache.tiles[i];
-        auto* data = static_cast<unsigned char*>(dtAlloc(t.data.size(), DT_ALLOC_PERM));
-        if (data) std::memcpy(data, t.data.data(), t.data.size());
-        if (!data || dtStatusFailed(mesh->nav_->addTile(data, int(t.data.size()), DT_TILE_FREE_DATA, t.ref, nullptr))) {
-            dtFree(data);
-            restored = false;  // built below instead; a build replaces the tiles already added
-        }
-    }
-    if (!restored) {
-        for (int ty = 0; ty < th; ++ty)
-            for (int tx = 0; tx < tw; ++tx) mesh->cache_->buildNavMeshTilesAt(tx, ty, mesh->nav_);
-        mesh->pruned_ = KeepLargestPiece(*mesh->nav_);
-        cache.tiles.clear();
-        const dtNavMesh* nav = mesh->nav_;
-        for (int i = 0; i < nav->getMaxTiles(); ++i) {
-            const dtMeshTile* t = nav->getTile(i);
-            if (t && t->header && t->data && t->dataSize > 0)
-                cache.tiles.push_back({nav->getTileRef(t), std::vector<unsigned char>(t->data, t->data + t->dataSize)});
-        }
-    }
+    for (int ty = 0; ty < th; ++ty)
+        for (int tx = 0; tx < tw; ++tx) mesh->cache_->buildNavMeshTilesAt(tx, ty, mesh->nav_);
+    mesh->pruned_ = KeepLargestPiece(*mesh->nav_);
+    if (!mesh->Finish()) return nullptr;
+    mesh->buildMs_ = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - started).count();
+    return mesh;
+}
 
-    mesh->query_ = dtAllocNavMeshQuery();
-    mesh->crowd_ = dtAllocCrowd();
-    mesh->followers_ = std::make_unique<CorridorFollower>();
-    if (dtStatusFailed(mesh->query_->init(mesh->nav_, 4096)) ||
-        !mesh->crowd_->init(std::max(1, s.maxCrowdAgents), s.maxCrowdAgentRadius, mesh->nav_) ||
-        !mesh->followers_->init(s.maxFollowers, kFollowerPath, kFollowerNodes, mesh->nav_, *mesh->filter_)) {
-        Log::Error("NavMesh: query or crowd could not be created");
-        return nullptr;
+// The tile cache and the nav mesh, empty; the parameters come from a build or a bake.
+bool NavMesh::Init(const NavMeshBuildSettings& s, const dtTileCacheParams& tcp, const dtNavMeshParams& np) {
+    settings_ = s;
+    procs_ = std::make_unique<Processors>();
+    filter_ = std::make_unique<dtQueryFilter>();
+    filter_->setIncludeFlags(kWalkFlag);
+    cache_ = dtAllocTileCache();
+    if (!cache_ || dtStatusFailed(cache_->init(&tcp, &procs_->alloc, &procs_->compressor, &procs_->flags))) {
+        Log::Error("NavMesh: tile cache refused its parameters");
+        return false;
     }
-    mesh->crowd_->getEditableFilter(0)->setIncludeFlags(kWalkFlag);
+    nav_ = dtAllocNavMesh();
+    if (!nav_ || dtStatusFailed(nav_->init(&np))) {
+        Log::Error("NavMesh: Detour refused the mesh parameters");
+        return false;
+    }
+    return true;
+}
+
+// What agents need once the tiles are in: queries, the crowd, the corridor followers.
+bool NavMesh::Finish() {
+    const NavMeshBuildSettings& s = settings_;
+    query_ = dtAllocNavMeshQuery();
+    crowd_ = dtAllocCrowd();
+    followers_ = std::make_unique<CorridorFollower>();
+    if (!query_ || !crowd_ || dtStatusFailed(query_->init(nav_, 4096)) ||
+        !crowd_->init(std::max(1, s.maxCrowdAgents), s.maxCrowdAgentRadius, nav_) ||
+        !followers_->init(s.maxFollowers, kFollowerPath, kFollowerNodes, nav_, *filter_)) {
+        Log::Error("NavMesh: query or crowd could not be created");
+        return false;
+    }
+    crowd_->getEditableFilter(0)->setIncludeFlags(kWalkFlag);
     // Avoidance presets Low..High in slots 0..3 (the ObstacleAvoidance enum minus one).
     const unsigned char presets[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
     for (int i = 0; i < 4; ++i) {
-        dtObstacleAvoidanceParams p = *mesh->crowd_->getObstacleAvoidanceParams(i);
+        dtObstacleAvoidanceParams p = *crowd_->getObstacleAvoidanceParams(i);
         p.velBias = 0.5f;
         p.adaptiveDivs = presets[i][0];
         p.adaptiveRings = presets[i][1];
         p.adaptiveDepth = presets[i][2];
-        mesh->crowd_->setObstacleAvoidanceParams(i, &p);
+        crowd_->setObstacleAvoidanceParams(i, &p);
     }
-    mesh->buildMs_ = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - started).count();
-    return mesh;
+    return true;
 }
 
 bool NavMesh::SamplePosition(const glm::vec3& p, glm::vec3& onMesh, float maxDistance) const {

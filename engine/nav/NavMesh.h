@@ -1,6 +1,8 @@
 #pragma once
 // A tiled navigation mesh built by Recast, carved at run time through DetourTileCache.
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -11,6 +13,8 @@ class dtNavMeshQuery;
 class dtTileCache;
 class dtCrowd;
 class dtQueryFilter;
+struct dtTileCacheParams;
+struct dtNavMeshParams;
 
 namespace engine {
 
@@ -46,16 +50,26 @@ struct NavMeshBuildInput {
 
 class NavMesh {
 public:
+    // Raised whenever the build (or the data it makes) changes: bakes of another version are stale.
+    static constexpr uint32_t kBuildVersion = 1;
+
     ~NavMesh();
 
     // Runs Recast over the boxes; null (and an error logged) when there is nothing walkable or
     // Detour refuses the parameters.
     static std::unique_ptr<NavMesh> Build(const NavMeshBuildInput& input, const NavMeshBuildSettings& settings = {});
+    // The mesh as a bake (NavMeshBake.h): its tile layers and tiles, the settings, and the key of
+    // the geometry it was built from.
+    std::string Bake(uint64_t key) const;
+    // A mesh from a bake, without Recast; null with the reason when the bytes are not a sound bake.
+    // The caller compares the bake's key with its own first (NavMeshBakeKeyOf).
+    static std::unique_ptr<NavMesh> Load(const std::string& bake, std::string& why);
 
     // The nearest point on the mesh within maxDistance (horizontally and vertically); false when none.
     bool SamplePosition(const glm::vec3& p, glm::vec3& onMesh, float maxDistance) const;
 
     const NavMeshBuildSettings& settings() const { return settings_; }
+    // How long Build or Load took.
     float buildMilliseconds() const { return buildMs_; }
     int tileCount() const;
     int polyCount() const;
@@ -74,6 +88,8 @@ public:
 
 private:
     NavMesh();
+    bool Init(const NavMeshBuildSettings& s, const dtTileCacheParams& tcp, const dtNavMeshParams& np);
+    bool Finish();
     struct Processors;
     NavMeshBuildSettings settings_;
     dtNavMesh* nav_ = nullptr;

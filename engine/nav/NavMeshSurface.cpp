@@ -1,10 +1,12 @@
 #include "engine/nav/NavMeshSurface.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/nav/NavMeshBake.h"
 #include "engine/nav/NavWorld.h"
 
 namespace engine {
@@ -44,14 +46,23 @@ NavMeshBuildSettings NavMeshSurface::BuildSettings() const {
 }
 
 NavMesh* NavMeshSurface::navMesh() {
-    if (!built_) {
-        built_ = true;
-        mesh_ = NavMesh::Build(CollectInput(), BuildSettings());
-        if (mesh_)
-            Log::Info("NavMesh of \"" + sceneObject().name + "\": " + std::to_string(mesh_->tileCount()) + " tiles in " +
-                      std::to_string(int(mesh_->buildMilliseconds() + 0.5f)) + " ms");
-        else
-            Log::Error("NavMeshSurface on \"" + sceneObject().name + "\": no nav mesh (see the error above)");
+    if (built_) return mesh_.get();
+    built_ = true;
+    const std::string& name = sceneObject().name;
+    NavBakeMemory& memory = NavWorld::Get().bakeMemory();
+    NavMeshSource source;
+    mesh_ = LoadOrBuildNavMesh(name, CollectInput(), BuildSettings(), memory, source);
+    if (!mesh_) {
+        Log::Error("NavMeshSurface on \"" + name + "\": no nav mesh (see the error above)");
+        return nullptr;
+    }
+    // A build is worth a word once per surface: a level's bake should be current.
+    if (source.kind == NavMeshSource::Built && std::find(memory.told.begin(), memory.told.end(), name) == memory.told.end()) {
+        memory.told.push_back(name);
+        const std::string text = "NavMesh of \"" + name + "\": bake " + source.why + ", built in " +
+                                 std::to_string(int(mesh_->buildMilliseconds() + 0.5f)) + " ms (vorrel --bake-navmesh bakes the levels)";
+        if (source.why == "missing" || source.why == "not bakeable by its name") Log::Info(text);
+        else Log::Warning(text);
     }
     return mesh_.get();
 }

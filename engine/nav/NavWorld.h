@@ -5,6 +5,8 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/nav/NavMeshBake.h"
+
 namespace engine {
 
 class NavMesh;
@@ -34,6 +36,7 @@ public:
 
     void Step(float dt);
     int agentCount() const { return int(agents_.size()); }
+    NavBakeMemory& bakeMemory() { return bakes_; }
 
 private:
     NavWorld() = default;
@@ -57,6 +60,7 @@ private:
     NavMesh* current_ = nullptr;
     NavMeshSurface* currentSurface_ = nullptr;
     bool tilesChanging_ = false;  // carve requests issued whose tile rebuilds may not be done
+    NavBakeMemory bakes_;
 
     // Round bodies of the physics world's last build on a flat grid, for corridor followers'
     // separation. Rebuilt once per step; arrays are reused, sorted by cell (z-major).

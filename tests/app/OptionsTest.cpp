@@ -25,8 +25,12 @@ TEST(Options, ValidFlags) {
     EXPECT_EQ(o->height, 1280);
     EXPECT_EQ(o->level, 3);
     EXPECT_FLOAT_EQ(o->at, 2.5f);
+    auto bake = Parse({"--bake-navmesh"});
+    ASSERT_TRUE(bake);
+    EXPECT_TRUE(bake->bakeNavMesh);
     auto d = Parse({});
     ASSERT_TRUE(d);
+    EXPECT_FALSE(d->bakeNavMesh);
     EXPECT_EQ(d->matches, 1);
     EXPECT_EQ(d->width, 540);
     EXPECT_EQ(d->height, 960);

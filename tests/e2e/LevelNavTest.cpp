@@ -19,6 +19,7 @@
 #include "engine/io/SceneLoader.h"
 #include "engine/nav/CorridorFollower.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshBake.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "game/GameTypes.h"
 
@@ -211,6 +212,18 @@ TEST_P(LevelNav, FollowersCrossEveryTileSeam) {
             cross({x, 0, z - 2.5f}, {x, 0, z + 2.5f});
         }
     EXPECT_GT(crossings, 20);
+}
+
+// The shipped bake is current (its key is the level's) and is the mesh a build makes today.
+TEST_P(LevelNav, TheShippedBakeIsCurrent) {
+    ASSERT_NO_FATAL_FAILURE(Build());
+    std::string bake, why;
+    ASSERT_TRUE(ReadFile(NavMeshBakePath(level->name), bake)) << "no bake: run vorrel --bake-navmesh";
+    ASSERT_EQ(NavMeshBakeKeyOf(bake), NavMeshBakeKey(input, surface->BuildSettings()))
+        << "the bake is stale: run vorrel --bake-navmesh and commit assets/navmesh";
+    auto loaded = NavMesh::Load(bake, why);
+    ASSERT_TRUE(loaded) << why;
+    EXPECT_EQ(loaded->Bake(1).substr(24), mesh->Bake(1).substr(24));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelNav, ::testing::ValuesIn(kLevels));

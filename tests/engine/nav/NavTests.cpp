@@ -365,49 +365,6 @@ TEST_F(NavTest, WarpAndMovesFromCodePlaceTheAgent) {
     EXPECT_LT(Flat(a->transform().position() - glm::vec3(15, 0, 10)), 0.25f);
 }
 
-// A build of boxes seen just before reuses that build's voxel layers and tiles: it must give the
-// very same tiles under the same references, carve like a fresh one, and different boxes must never
-// be served the stored ones.
-TEST(NavMeshBuild, RebuildOfTheSameBoxesGivesTheSameTiles) {
-    auto tiles = [](const NavMesh& m) {
-        std::vector<std::pair<dtTileRef, std::vector<unsigned char>>> out;
-        const dtNavMesh* nav = m.navMesh();
-        for (int i = 0; i < nav->getMaxTiles(); ++i)
-            if (const dtMeshTile* t = nav->getTile(i); t->header)
-                out.emplace_back(nav->getTileRef(t), std::vector<unsigned char>(t->data, t->data + t->dataSize));
-        return out;
-    };
-    NavMeshBuildInput a;
-    a.floors.push_back({.center = {0, -0.5f, 0}, .size = {60, 1, 60}});
-    a.obstacles.push_back({.center = {0, 1, 0}, .size = {20, 2, 2}});
-    NavMeshBuildInput b = a;
-    b.obstacles[0].size.x = 40;
-
-    auto fresh = NavMesh::Build(a);
-    auto other = NavMesh::Build(b);  // replaces the stored layers
-    auto again = NavMesh::Build(a);
-    auto reused = NavMesh::Build(a);
-    ASSERT_TRUE(fresh && other && again && reused);
-    EXPECT_EQ(tiles(*fresh), tiles(*again));
-    EXPECT_EQ(tiles(*fresh), tiles(*reused));
-    glm::vec3 p;
-    EXPECT_TRUE(reused->SamplePosition({15, 0, 0}, p, 0.5f));
-    EXPECT_FALSE(other->SamplePosition({15, 1, 0}, p, 0.5f));  // inside the longer wall
-    // The restored tiles belong to the tile cache as built ones do: a carve replaces them.
-    const float center[3] = {0, 1, 15}, half[3] = {3, 1, 3};
-    dtObstacleRef carve = 0;
-    ASSERT_TRUE(dtStatusSucceed(reused->tileCache()->addBoxObstacle(center, half, 0, &carve)));
-    bool upToDate = false;
-    for (int i = 0; i < 32 && !upToDate; ++i) reused->tileCache()->update(0, reused->navMesh(), &upToDate);
-    EXPECT_FALSE(reused->SamplePosition({0, 0, 15}, p, 0.5f));
-    EXPECT_TRUE(reused->SamplePosition({0, 0, -15}, p, 0.5f));
-    NavMeshBuildSettings coarse;
-    coarse.cellSize = 1;
-    auto coarser = NavMesh::Build(a, coarse);
-    ASSERT_TRUE(coarser);
-    EXPECT_NE(tiles(*coarser), tiles(*fresh));
-}
-
 TEST_F(NavTest, LightMoversKeepApartThroughColliders) {
     std::vector<NavMeshAgent*> group;
     for (int i = 0; i < 4; ++i) {
