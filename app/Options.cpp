@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <type_traits>
+
+#include "engine/core/FloatText.h"
 
 #include "engine/core/Log.h"
 
@@ -10,9 +13,13 @@ namespace {
 
 template <class T>
 bool ParseNumber(const char* s, T& out) {
-    const char* end = s + std::strlen(s);
-    auto [p, ec] = std::from_chars(s, end, out);
-    return ec == std::errc() && p == end && p != s;
+    if constexpr (std::is_floating_point_v<T>) {
+        return engine::ParseFloat(s, out);
+    } else {
+        const char* end = s + std::strlen(s);
+        auto [p, ec] = std::from_chars(s, end, out);
+        return ec == std::errc() && p == end && p != s;
+    }
 }
 
 bool ParseSize(const char* s, int& w, int& h) {

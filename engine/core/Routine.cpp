@@ -17,7 +17,7 @@ constexpr double kClockSlack = 1e-6;
 
 bool RoutineHandle::running() const { return scheduler && scheduler->Running(*this); }
 
-void Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+void Routine::promise_type::FinalAwaiter::await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
     routine_detail::Finished(h.promise().slot);
 }
 

@@ -1,6 +1,19 @@
 #pragma once
 // All coroutine glue lives in this header, so a toolchain without <coroutine> only has to port one file.
+#if __has_include(<coroutine>)
 #include <coroutine>
+namespace engine::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+}  // namespace engine::coro
+#else
+// The web toolchain's libc++ 13 keeps coroutines under std::experimental.
+#include <experimental/coroutine>
+namespace engine::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace engine::coro
+#endif
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -24,7 +37,7 @@ struct RoutineHandle {
     // co_await handle: resume once that routine has finished (or was stopped).
     bool await_ready() const { return !running(); }
     template <class P>
-    void await_suspend(std::coroutine_handle<P> h) const;
+    void await_suspend(coro::coroutine_handle<P> h) const;
     void await_resume() const {}
 };
 
@@ -36,18 +49,18 @@ public:
         // Frames come from a recycling pool: routines start and end every frame.
         static void* operator new(std::size_t size);
         static void operator delete(void* frame, std::size_t size) noexcept;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            void await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+            void await_suspend(coro::coroutine_handle<promise_type> h) noexcept;
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}
@@ -85,7 +98,7 @@ void Failed(uint32_t slot);
 }  // namespace routine_detail
 
 template <class P>
-void RoutineHandle::await_suspend(std::coroutine_handle<P> h) const {
+void RoutineHandle::await_suspend(coro::coroutine_handle<P> h) const {
     routine_detail::Suspend(h.promise().slot, WaitKind::Routine, 0, nullptr, *this);
 }
 

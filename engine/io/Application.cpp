@@ -193,6 +193,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& text, std::stri
         return fail(why);
     }
     SyncDirectory(p);
+    if (Application::fileWritten) Application::fileWritten();
     return true;
 }
 

@@ -24,6 +24,8 @@ public:
     // Opens an http(s) address in the system browser (the platform layer sets the opener).
     static bool OpenURL(const std::string& url);
     static inline bool (*urlOpener)(const std::string& url) = nullptr;
+    // Called after every file WriteFileAtomic wrote (the browser stores its data dir from here).
+    static inline void (*fileWritten)() = nullptr;
 };
 
 // Writes text to path through a temporary file ("<path>.tmp<pid>", synced) renamed over the old

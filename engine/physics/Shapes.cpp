@@ -18,7 +18,7 @@ void AsSegment(const WorldShape& s, glm::vec3& a, glm::vec3& b) {
 // the segment tests on a point p take their short paths with the very same results.
 bool Halvable(const glm::vec3& p) {
     constexpr float kLimit = 1e38f;
-    return (std::fabs(p.x) < kLimit) & (std::fabs(p.y) < kLimit) & (std::fabs(p.z) < kLimit);
+    return std::fabs(p.x) < kLimit && std::fabs(p.y) < kLimit && std::fabs(p.z) < kLimit;
 }
 
 // Closest points between a segment and a box by alternating projection; both sets are convex,

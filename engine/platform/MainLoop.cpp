@@ -20,6 +20,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/io/Application.h"
+#include "engine/platform/BrowserLoop.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/SdlRumble.h"
@@ -394,6 +395,9 @@ bool DisplayAvailable(std::string* why) {
 }
 
 int RunMainLoop(Engine& engine, const PlatformOptions& options) {
+#ifdef __EMSCRIPTEN__
+    if (!options.headless) return RunBrowser(engine, options);
+#endif
     return options.headless ? RunHeadless(engine, options) : RunWindow(engine, options);
 }
 

@@ -1,10 +1,9 @@
 #include "engine/render/Camera.h"
 
-#include <bit>
-
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/BitCast.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -18,7 +17,7 @@ std::vector<Camera*>& Cameras() {
     return *list;
 }
 
-bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool SameBits(float a, float b) { return BitCast<uint32_t>(a) == BitCast<uint32_t>(b); }
 }  // namespace
 
 Camera::Camera() {

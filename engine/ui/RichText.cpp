@@ -1,6 +1,6 @@
 #include "engine/ui/RichText.h"
 
-#include <charconv>
+#include "engine/core/FloatText.h"
 
 namespace engine {
 
@@ -20,8 +20,7 @@ struct Token {
 bool ParseSize(std::string_view v, float& out) {
     if (v.empty() || v.size() > 8) return false;
     float f = 0;
-    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), f);
-    if (ec != std::errc() || end != v.data() + v.size() || !(f >= 1 && f <= 500)) return false;
+    if (!ParseFloat(v, f) || !(f >= 1 && f <= 500)) return false;
     out = f;
     return true;
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <typeinfo>
 
+#include "engine/core/BitCast.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Registry.h"
@@ -220,8 +220,8 @@ void LayoutLookedUp(Transform& t, const Rect* parent) {
         if (t.GetChild(i)->sceneObject().activeSelf()) LayoutLookedUp(*t.GetChild(i), has ? &own : nullptr);
 }
 
-uint64_t Bits(glm::vec2 v) { return std::bit_cast<uint64_t>(v); }
-uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+uint64_t Bits(glm::vec2 v) { return BitCast<uint64_t>(v); }
+uint32_t Bits(float f) { return BitCast<uint32_t>(f); }
 
 UiPlaceKey PlaceKey(const RectTransform& rt, const Transform& t, uint64_t parentArea) {
     return {rt.anchorMin, rt.anchorMax, rt.pivot, rt.anchoredPosition, rt.sizeDelta, t.localPosition(), rt.placements(),
@@ -241,7 +241,7 @@ bool SameKey(const UiPlaceKey& k, const RectTransform& rt, const Transform& t, u
 // Gives the node a new areaStamp when its rectangle differs from the one it had.
 void NoteArea(UiNode& n, bool hasArea, const Rect& area) {
     static uint64_t lastStamp = 0;
-    auto bits = [](const Rect& r) { return std::bit_cast<std::array<uint32_t, 4>>(r); };
+    auto bits = [](const Rect& r) { return BitCast<std::array<uint32_t, 4>>(r); };
     if (hasArea != n.hasArea || (hasArea && bits(area) != bits(n.area)) || n.areaStamp == 0) n.areaStamp = ++lastStamp;
     n.hasArea = hasArea;
     if (hasArea) n.area = area;

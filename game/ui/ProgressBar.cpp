@@ -1,9 +1,9 @@
 #include "game/ui/ProgressBar.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
+#include "engine/core/FloatText.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 
@@ -47,11 +47,7 @@ void ProgressBar::SetMaxValue() {
 
 std::string ProgressBar::FormatWhole(float value) { return std::to_string(std::lround(value)); }
 
-std::string ProgressBar::FormatGeneral(float value) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, r.ptr);
-}
+std::string ProgressBar::FormatGeneral(float value) { return engine::FormatFloat(value); }
 
 void ProgressBar::UpdateText(float withValue) {
     switch (textDisplayOptions) {

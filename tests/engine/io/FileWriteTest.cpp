@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "TestDir.h"
@@ -57,7 +58,7 @@ TEST(WriteFileAtomic, FailedSyncKeepsTheOldFileAndLeaksNothing) {
     std::string why;
     for (int i = 0; i < 20; ++i) EXPECT_FALSE(WriteFileAtomic(dir.path() + "/a.dat", "new", &why));
     EXPECT_EQ(OpenFds(), before);  // each failed write closed its descriptor
-    EXPECT_NE(why.find("Input/output error"), std::string::npos) << why;
+    EXPECT_NE(why.find(std::strerror(EIO)), std::string::npos) << why;
     EXPECT_EQ(dir.Read("a.dat"), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temp file left
 }

@@ -2,17 +2,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
-#include <unistd.h>
+#include <stdlib.h>
 
 // A fresh directory under the system temp dir, removed at the end of the test.
 class TestDir {
 public:
+    // mkdtemp, not the process id: under node every program has the same one.
     TestDir() {
-        path_ = std::filesystem::temp_directory_path() / ("vorrel-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
+        std::string name = (std::filesystem::temp_directory_path() / "vorrel-test-XXXXXX").string();
+        if (!::mkdtemp(name.data())) throw std::runtime_error("TestDir: cannot make " + name);
+        path_ = name;
     }
     ~TestDir() { std::filesystem::remove_all(path_); }
     std::string path() const { return path_.string(); }
@@ -30,5 +32,4 @@ public:
 
 private:
     std::filesystem::path path_;
-    static inline int counter_ = 0;
 };
