@@ -39,6 +39,12 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Cache-Control", "no-store")
         super().end_headers()
 
+    quiet = False
+
+    def log_message(self, format, *args):
+        if not self.quiet:
+            super().log_message(format, *args)
+
     def guess_type(self, path):
         return TYPES.get(os.path.splitext(path)[1]) or super().guess_type(path)
 
@@ -48,7 +54,9 @@ def main():
     parser.add_argument("--dir", required=True, help="the site folder (build-web/site)")
     parser.add_argument("--host", default="127.0.0.1", help="address to listen on (0.0.0.0: the whole network)")
     parser.add_argument("--port", type=int, default=8023)
+    parser.add_argument("--quiet", action="store_true", help="no line per request")
     args = parser.parse_args()
+    SiteHandler.quiet = args.quiet
     if not os.path.isfile(os.path.join(args.dir, "index.html")):
         sys.exit(f"serve.py: no index.html in {args.dir}: build it with scripts/web")
     handler = functools.partial(SiteHandler, directory=args.dir)
