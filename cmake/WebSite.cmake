@@ -21,7 +21,9 @@ add_dependencies(vorrel vorrel_site_assets)
 target_link_options(vorrel PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=8MB
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lidbfs.js --pre-js ${PROJECT_SOURCE_DIR}/web/pre.js
   "SHELL:--preload-file ${staged}@/assets")
-configure_file(${PROJECT_SOURCE_DIR}/web/index.html ${site}/index.html COPYONLY)
+foreach(page index.html manifest.webmanifest)
+  configure_file(${PROJECT_SOURCE_DIR}/web/${page} ${site}/${page} COPYONLY)
+endforeach()
 
 add_executable(vorrel_node ${PROJECT_SOURCE_DIR}/app/main.cpp)
 target_link_libraries(vorrel_node PRIVATE vorrel::app)
