@@ -132,9 +132,12 @@ void RegisterAutopilotType() {
         .Field("tapsBeforeStuck", &MenuAutopilot::tapsBeforeStuck);
 }
 
-void InstallAutopilot(engine::Engine&) {
+void InstallAutopilot(engine::Engine&, float skill) {
     engine::SceneObject* o = engine::SceneObject::Create("Autopilot");
     engine::DontDestroyOnLoad(*o);
-    o->AddComponent<Autopilot>();
+    auto* pilot = o->AddComponent<Autopilot>();
+    // The draw still happens, over a range of one value, so a fixed skill leaves the seed's
+    // sequence of draws as it was.
+    if (skill >= 0) pilot->minSkill = pilot->maxSkill = skill;
     o->AddComponent<MenuAutopilot>();
 }

@@ -55,5 +55,6 @@ private:
 // Registers the Autopilot and MenuAutopilot components for scene files.
 void RegisterAutopilotType();
 // Adds a persistent object carrying the autopilot and the menu autopilot; they then play every
-// match and every menu of the run.
-void InstallAutopilot(engine::Engine& engine);
+// match and every menu of the run. A skill in [0, 1] fixes the autopilot's skill for every match;
+// a negative one keeps the draw per match.
+void InstallAutopilot(engine::Engine& engine, float skill = -1);

@@ -12,6 +12,7 @@
 #include "engine/render/RenderSystem.h"
 #include "game/GameTypes.h"
 #include "game/match/LevelLoader.h"
+#include "game/sound/MuteToggle.h"
 
 bool BootGame(engine::Engine& engine, const Options& options, uint64_t seed) {
     engine::Random::InitState(seed);
@@ -19,10 +20,11 @@ bool BootGame(engine::Engine& engine, const Options& options, uint64_t seed) {
     engine::Application::isHeadless = options.headless;
     engine::RenderSystem::drawFrames = !options.headless;
     engine::InstallEngineModules(engine);
+    MuteToggle::ApplySaved();  // the sound switch as the player left it
     RegisterGameTypes();
     RegisterPlaceholderTypes();
     RegisterAutopilotType();
-    if (options.headless || options.autoplay) InstallAutopilot(engine);
+    if (options.headless || options.autoplay) InstallAutopilot(engine, options.skillGiven ? options.skill : -1);
     // A window shows "Paused" over every scene while the app is paused.
     if (!options.headless)
         if (engine::SceneObject* overlay = engine::Instantiate("PauseOverlay")) engine::DontDestroyOnLoad(*overlay);

@@ -37,6 +37,8 @@ const char* Usage() {
            "  --headless           no window: null renderer, fixed 1/60 s frames, the autopilot plays\n"
            "  --matches N          headless or --autoplay: play N matches, then exit (headless default 1)\n"
            "  --autoplay           the autopilot plays in the window: it steers and taps through the menus\n"
+           "  --skill S            the autopilot's skill, 0 (weakest) to 1 (strongest), for every match\n"
+           "                       (default: drawn anew for each match between 0.05 and 1)\n"
            "  --fixed-step         window: fixed 1/60 s frames, as fast as they draw (tests, recordings)\n"
            "  --seed N             seed of the shared random source (same seed, same match)\n"
            "  --data-dir DIR       persistent data (default $XDG_DATA_HOME/vorrel or ~/.local/share/vorrel)\n"
@@ -46,6 +48,9 @@ const char* Usage() {
            "  --level N            debug: start with this level index\n"
            "  --scene NAME         start on another scene file (assets/scenes/NAME.json)\n"
            "  --frames N           stop after N frames\n"
+           "  --balance N          headless: play every level from a fresh save with N seeds (from --seed,\n"
+           "                       default 1); one JSON line per level on standard output, a table on\n"
+           "                       standard error\n"
            "  --import-sheet NAME FILE\n"
            "                       write the table caches of worksheet NAME from FILE (\"-\": standard\n"
            "                       input), a downloaded response whose \"values\" holds the rows, to\n"
@@ -139,10 +144,25 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                 error = "--scene expects a scene name (a file in assets/scenes), got " + engine::Log::Quote(o.scene);
                 return std::nullopt;
             }
+        } else if (a == "--skill") {
+            if (!value(v)) return std::nullopt;
+            char* end = nullptr;
+            o.skill = std::strtof(v, &end);
+            if (end == v || *end || !(o.skill >= 0 && o.skill <= 1)) {
+                error = "--skill expects a number from 0 to 1, got " + engine::Log::Quote(v);
+                return std::nullopt;
+            }
+            o.skillGiven = true;
         } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
             if (!ParseNumber(v, o.frames) || o.frames < 1) {
                 error = "--frames expects a positive integer, got " + engine::Log::Quote(v);
+                return std::nullopt;
+            }
+        } else if (a == "--balance") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, o.balance) || o.balance < 1 || o.balance > 1000000) {
+                error = "--balance expects a number of seeds from 1 to 1000000, got " + engine::Log::Quote(v);
                 return std::nullopt;
             }
         } else if (a == "--import-sheet") {
@@ -160,6 +180,24 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     }
     if (o.matchesGiven && !o.headless && !o.autoplay) {
         error = "--matches needs --headless or --autoplay";
+        return std::nullopt;
+    }
+    if (o.balance > 0) {
+        const char* clash = !o.headless ? "--balance needs --headless"
+                            : o.matchesGiven ? "--balance plays its own matches: drop --matches"
+                            : o.level >= 0 ? "--balance plays every level: drop --level"
+                            : !o.scene.empty() ? "--balance plays the main scene: drop --scene"
+                            : !o.screenshot.empty() ? "--screenshot does not go with --balance"
+                            : o.frames >= 0 ? "--frames does not go with --balance"
+                            : o.autoplay ? "--autoplay does not go with --balance"
+                            : nullptr;
+        if (clash) {
+            error = clash;
+            return std::nullopt;
+        }
+    }
+    if (o.skillGiven && !o.headless && !o.autoplay) {
+        error = "--skill needs --headless or --autoplay";
         return std::nullopt;
     }
     if (o.atGiven && o.screenshot.empty()) {

@@ -22,6 +22,11 @@ struct Options {
     int level = -1;
     std::string scene;
     int64_t frames = -1;
+    // --balance N: every level from a fresh save with N seeds (0: a normal run).
+    int balance = 0;
+    // --skill S: the autopilot plays every match at this skill in [0, 1] instead of drawing one.
+    float skill = -1;
+    bool skillGiven = false;
     // --import-sheet NAME FILE: write a worksheet's cache files instead of running the game.
     bool importSheet = false;
     std::string sheetName;

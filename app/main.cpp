@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/Balance.h"
 #include "app/Game.h"
 #include "app/ImportSheet.h"
 #include "app/NavBake.h"
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
         std::fputs(Usage(), stdout);
         return 0;
     }
+    // Each match runs in a child process of this same program.
+    if (options->balance > 0) return RunBalanceCommand(*options, "/proc/self/exe");
     if (options->importSheet) return RunImportSheet(options->sheetName, options->sheetFile, std::cin, std::cout);
     if (options->bakeNavMesh) return BakeNavMeshes();
     uint64_t seed = options->seedGiven ? options->seed

@@ -1,6 +1,7 @@
 #include "engine/Modules.h"
 
 #include "engine/anim/Animation.h"
+#include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/io/SceneLoader.h"
 #include "engine/nav/Navigation.h"
@@ -23,6 +24,8 @@ void InstallEngineModules(Engine& engine) {
     Navigation::Install(engine);
     RegisterAnimTypes();
     Animation::Install(engine);
+    RegisterAudioTypes();
+    Audio::Install(engine);
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "game/services/DravikLogo.h"
 #include "game/services/FeedbackTypes.h"
 #include "game/services/TosPopup.h"
+#include "game/sound/SoundTypes.h"
 #include "game/leaderboard/LeaderboardTypes.h"
 #include "game/tools/ToolTypes.h"
 #include "game/units/UnitTypes.h"
@@ -66,4 +67,5 @@ void RegisterGameTypes() {
     RegisterToolTypes();
     RegisterDecorTypes();
     RegisterDataTypes();
+    RegisterSoundTypes();
 }

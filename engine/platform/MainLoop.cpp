@@ -22,6 +22,7 @@
 #include "engine/io/Application.h"
 #include "engine/platform/BrowserLoop.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/SdlAudio.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/SdlRumble.h"
 #include "engine/render/RenderSystem.h"
@@ -107,6 +108,7 @@ int RunHeadless(Engine& engine, const PlatformOptions& o) {
     Screen::width = o.width;
     Screen::height = o.height;
     if (!o.screenshotPath.empty()) Log::Warning("screenshot: not available with --headless (no renderer)");
+    Log::Info("audio: headless, no sound");
     CatchStopSignals();
     int64_t frames = 0;
     while (!engine.quitRequested && !stopSignal && (o.maxFrames < 0 || frames < o.maxFrames)) {
@@ -345,6 +347,7 @@ private:
     const PlatformOptions& o_;
     SDL_Window* window_;
     SdlRumble rumble_;  // before SDL_Quit in ~Window
+    SdlAudio audio_;
     bool capture_, fixed_;
     bool paused_ = false;
     bool redraw_ = false;          // a paused window draws again (pause began, resized, exposed)

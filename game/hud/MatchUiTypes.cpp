@@ -76,7 +76,9 @@ void RegisterHudPanel() {
         .Field("victoryScreen", &TimerCount::victoryScreen)
         .Field("joystick", &TimerCount::joystick)
         .Field("scoringPanel", &TimerCount::scoringPanel)
-        .Field("levelScaleCurve", &TimerCount::levelScaleCurve);
+        .Field("levelScaleCurve", &TimerCount::levelScaleCurve)
+        .Field("countdownSound", &TimerCount::countdownSound)
+        .Field("tickSound", &TimerCount::tickSound);
 }
 
 void RegisterMatchEnd() {

@@ -62,6 +62,7 @@ void TimerCount::OnLevelLoaded(Level* level) {
 engine::Routine TimerCount::RunCountdown() {
     if (countdownText) countdownText->sceneObject().SetActive(true);
     for (int c = 3; c > 0; --c) {
+        if (countdownSound) countdownSound->Play();
         if (countdownText) {
             countdownText->text = std::to_string(c);
             StartRoutine(RoutineUtils::ScaleTransform(&countdownText->transform(), textScale, 0.95f, 0, 1));
@@ -92,6 +93,7 @@ engine::Routine TimerCount::RunTimer() {
             if (r >= 1 && r <= 3) {
                 SetText(auxTimerText, std::to_string(r));
                 SetText(timerText, "");
+                if (tickSound) tickSound->Play();
                 if (auxTimerText)
                     StartRoutine(RoutineUtils::ScaleTransform(&auxTimerText->transform(), textScale, 0.95f, 0, g));
                 g *= 1.2f;

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -30,6 +31,8 @@ public:
     engine::AnimationCurve levelScaleCurve = engine::AnimationCurve::Linear(0, 1, 1, 1);
     int nTimeSegments = 0;  // max(AI leaders - 1, 0); segments 0..nTimeSegments run
     int nPlayers = 1;       // AI leaders + 1
+    engine::Ref<engine::AudioSource> countdownSound;  // optional: each count of the countdown
+    engine::Ref<engine::AudioSource> tickSound;       // optional: each of a segment's last three seconds
 
     // "m:ss": 75 gives 1:15, 5 gives 0:05. Negative inputs read 0:00.
     static std::string GetTimeFormat(int nSeconds);

@@ -28,12 +28,17 @@ TEST(Options, ValidFlags) {
     auto bake = Parse({"--bake-navmesh"});
     ASSERT_TRUE(bake);
     EXPECT_TRUE(bake->bakeNavMesh);
+    auto s = Parse({"--autoplay", "--skill", "0"});
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->skillGiven);
+    EXPECT_EQ(s->skill, 0.0f);
     auto d = Parse({});
     ASSERT_TRUE(d);
     EXPECT_FALSE(d->bakeNavMesh);
     EXPECT_EQ(d->matches, 1);
     EXPECT_EQ(d->width, 540);
     EXPECT_EQ(d->height, 960);
+    EXPECT_FALSE(d->skillGiven);
 }
 
 TEST(Options, BadInputIsRefusedWithAOneLineReason) {
@@ -54,6 +59,14 @@ TEST(Options, BadInputIsRefusedWithAOneLineReason) {
         {{"--screenshot", "a.png", "--at", "nan"}, "--at expects"},
         {{"--scene", "../etc/passwd"}, "--scene expects"},
         {{"--level", "x"}, "--level expects"},
+        {{"--headless", "--skill", "1.5"}, "--skill expects"},
+        {{"--headless", "--skill", "-0.1"}, "--skill expects"},
+        {{"--headless", "--skill", "nan"}, "--skill expects"},
+        {{"--skill", "0.5"}, "--skill needs --headless or --autoplay"},
+        {{"--balance", "10"}, "--balance needs --headless"},
+        {{"--headless", "--balance", "0"}, "--balance expects"},
+        {{"--headless", "--balance", "5", "--level", "2"}, "drop --level"},
+        {{"--headless", "--balance", "5", "--matches", "2"}, "drop --matches"},
         // The value is shown escaped, so a newline in it cannot start a line of its own.
         {{"--scene", "a/\n[error] forged"}, R"(got "a/\n[error] forged")"},
         {{"--seed", "1\r\n2"}, R"(got "1\r\n2")"},
