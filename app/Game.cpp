@@ -1,5 +1,7 @@
 #include "app/Game.h"
 
+#include <mutex>
+
 #include "app/Autopilot.h"
 #include "app/MatchReport.h"
 #include "app/Placeholder.h"
@@ -14,16 +16,24 @@
 #include "game/match/LevelLoader.h"
 #include "game/sound/MuteToggle.h"
 
+void RegisterAllTypes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        engine::RegisterEngineTypes();
+        RegisterGameTypes();
+        RegisterPlaceholderTypes();
+        RegisterAutopilotType();
+    });
+}
+
 bool BootGame(engine::Engine& engine, const Options& options, uint64_t seed) {
+    RegisterAllTypes();
     engine::Random::InitState(seed);
     if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
     engine::Application::isHeadless = options.headless;
     engine::RenderSystem::drawFrames = !options.headless;
     engine::InstallEngineModules(engine);
     MuteToggle::ApplySaved();  // the sound switch as the player left it
-    RegisterGameTypes();
-    RegisterPlaceholderTypes();
-    RegisterAutopilotType();
     if (options.headless || options.autoplay) InstallAutopilot(engine, options.skillGiven ? options.skill : -1);
     // A window shows "Paused" over every scene while the app is paused.
     if (!options.headless)

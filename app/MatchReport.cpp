@@ -17,8 +17,8 @@
 
 namespace {
 
-// Receives the channels for the whole run; lives in static storage.
-struct Reporter {
+// Receives the channels for the whole run of its engine.
+struct Reporter : engine::EngineState {
     MatchReportOptions options;
     int matches = 0;
     int level = -1;
@@ -48,17 +48,18 @@ struct Reporter {
                 r.sides.push_back({name, side->isPlayer, i + 1, row ? row->GetNSticks() : 0});
             }
         }
-        std::string line = MatchReport::Format(r);
-        std::fprintf(stdout, "%s\n", line.c_str());
-        std::fflush(stdout);
+        if (options.onResult) {
+            options.onResult(r);
+        } else {
+            std::string line = MatchReport::Format(r);
+            std::fprintf(stdout, "%s\n", line.c_str());
+            std::fflush(stdout);
+        }
         if (options.matches > 0 && matches >= options.matches) engine::Application::Quit();
     }
 };
 
-Reporter& TheReporter() {
-    static Reporter r;
-    return r;
-}
+Reporter& TheReporter() { return engine::State<Reporter>(); }
 
 }  // namespace
 

@@ -48,14 +48,14 @@ struct Match {
     std::vector<std::vector<SnakeRegular*>> chains;  // per leader, front first
     int frame = 0;
 
-    explicit Match(int stickmen, bool spawner) {
+    Match(int stickmen, bool spawner, bool drawFrames) {
         Log::muteStderr = true;
+        RenderSystem::drawFrames = drawFrames;
         Random::InitState(7);
         InstallEngineModules(engine);
         RegisterGameTypes();
         Application::isHeadless = true;
         Application::SetDataPath(VORREL_ASSETS_DIR);
-        ClearTemplateCache();
 
         SceneObject::Create("Sun")->AddComponent<Light>();
         SceneObject* cam = SceneObject::Create("Main Camera");
@@ -136,8 +136,7 @@ struct Match {
 };
 
 void BM_UnitsStep(benchmark::State& state) {
-    engine::RenderSystem::drawFrames = state.range(2) != 0;
-    Match match(int(state.range(0)), state.range(1) != 0);
+    Match match(int(state.range(0)), state.range(1) != 0, state.range(2) != 0);
     for (int i = 0; i < 300; ++i) match.Step();  // chains settle into walking
     int64_t allocBefore = AllocationCount();
     double seconds = 0;
@@ -150,7 +149,6 @@ void BM_UnitsStep(benchmark::State& state) {
     state.counters["us_per_step"] = seconds * 1e6 / steps;
     state.counters["allocs_per_step"] = double(AllocationCount() - allocBefore) / steps;
     state.counters["linked"] = match.Linked();
-    engine::RenderSystem::drawFrames = true;
 }
 // Args: stickmen, spawner running (1) or stopped (0), frame built for drawing (1) or headless (0).
 // The simulation target is {2000, 0, 0}; the spawner instantiates a template now and then, which

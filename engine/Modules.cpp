@@ -1,5 +1,7 @@
 #include "engine/Modules.h"
 
+#include <mutex>
+
 #include "engine/anim/Animation.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
@@ -11,18 +13,25 @@
 
 namespace engine {
 
+void RegisterEngineTypes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterRenderTypes();
+        RegisterUiTypes();
+        RegisterPhysicsTypes();
+        RegisterNavTypes();
+        RegisterAnimTypes();
+    });
+}
+
 void InstallEngineModules(Engine& engine) {
+    RegisterEngineTypes();
     Input::Install(engine);
-    RegisterRenderTypes();
     RenderSystem::Install(engine);
-    RegisterUiTypes();
     UiSystem::Install(engine);  // after Input: the event system reads its frame events
     InstallSceneFiles();
-    RegisterPhysicsTypes();
     Physics::Install(engine);
-    RegisterNavTypes();
     Navigation::Install(engine);
-    RegisterAnimTypes();
     Animation::Install(engine);
     RegisterAudioTypes();
     Audio::Install(engine);

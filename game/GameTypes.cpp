@@ -1,5 +1,7 @@
 #include "game/GameTypes.h"
 
+#include <mutex>
+
 #include "engine/io/Registry.h"
 #include "game/data/DataTypes.h"
 #include "game/decor/DecorTypes.h"
@@ -58,14 +60,17 @@ void RegisterServices() {
 }  // namespace
 
 void RegisterGameTypes() {
-    RegisterMatch();
-    RegisterServices();
-    RegisterUnitTypes();
-    RegisterLeaderboardTypes();
-    RegisterMatchUiTypes();
-    RegisterFeedbackTypes();
-    RegisterToolTypes();
-    RegisterDecorTypes();
-    RegisterDataTypes();
-    RegisterSoundTypes();
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterMatch();
+        RegisterServices();
+        RegisterUnitTypes();
+        RegisterLeaderboardTypes();
+        RegisterMatchUiTypes();
+        RegisterFeedbackTypes();
+        RegisterToolTypes();
+        RegisterDecorTypes();
+        RegisterDataTypes();
+        RegisterSoundTypes();
+    });
 }

@@ -190,7 +190,6 @@ static const std::vector<std::shared_ptr<AnimationClip>>& All() {
 }
 
 void RegisterAll() {
-    for (auto& clip : All()) Assets::Add<AnimationClip>(clip->name, clip);
     Assets::SetLoader<AnimationClip>([](const std::string& name) {
         for (auto& clip : All())
             if (clip->name == name) return clip;

@@ -27,7 +27,8 @@ public:
 // The built-in clips, also reachable by name through Assets<AnimationClip>:
 // Idle, Idle_Breathe, Idle_LookAround, Running, Attack, Death, Dance, Dance_Wave, Dance_Jump.
 namespace StickClips {
-// Adds them to Assets (and a loader, so they come back after Assets::Clear).
+// Makes them loadable by name through Assets. Built once per process and shared by every engine:
+// never edit one.
 void RegisterAll();
 // A built-in clip by name, or null.
 std::shared_ptr<const AnimationClip> Get(const std::string& name);

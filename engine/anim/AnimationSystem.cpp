@@ -1,5 +1,7 @@
 #include "engine/anim/AnimationSystem.h"
 
+#include <cassert>
+
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
@@ -12,11 +14,6 @@
 
 namespace engine {
 
-AnimationSystem& AnimationSystem::Get() {
-    static AnimationSystem system;
-    return system;
-}
-
 template <class T>
 void AnimationSystem::Insert(std::vector<T*>& list, T& item) {
     if (item.systemIndex_ >= 0) return;
@@ -28,6 +25,7 @@ template <class T>
 void AnimationSystem::Erase(std::vector<T*>& list, T& item) {
     int i = item.systemIndex_;
     if (i < 0) return;
+    assert(size_t(i) < list.size() && list[size_t(i)] == &item && "swap-remove of a listed item");
     list[size_t(i)] = list.back();
     list[size_t(i)]->systemIndex_ = i;
     list.pop_back();
@@ -54,7 +52,9 @@ void Animation::Step(float dt) { AnimationSystem::Get().Step(dt); }
 
 void RegisterAnimTypes() {
     StickClips::RegisterAll();
-    Assets::Add<AnimatorController>("StickFigure", AnimatorController::StickFigure());
+    Assets::SetLoader<AnimatorController>([](const std::string& name) {
+        return name == "StickFigure" ? AnimatorController::StickFigure() : nullptr;
+    });
     RegisterComponent<Animator>("Animator").Field("controller", &Animator::controller).Field("speed", &Animator::speed);
     RegisterComponent<StickFigureRenderer>("StickFigureRenderer")
         .Field("material", &Renderer::sharedMaterial)

@@ -2,14 +2,17 @@
 // Internal: the live animators and particle systems, advanced once per frame after LateUpdate.
 #include <vector>
 
+#include "engine/core/Context.h"
+
 namespace engine {
 
 class Animator;
 class ParticleSystem;
 
-class AnimationSystem {
+// One per engine.
+class AnimationSystem : public EngineState {
 public:
-    static AnimationSystem& Get();
+    static AnimationSystem& Get() { return State<AnimationSystem>(); }
     void Add(Animator& a);
     void Remove(Animator& a);
     void Add(ParticleSystem& p);

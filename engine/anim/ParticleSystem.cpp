@@ -12,12 +12,16 @@
 
 namespace engine {
 namespace {
-uint32_t seedCounter = 0x2545F491u;
-}
+// Each system's own sequence seeds from the engine's count of systems made, so a match replays.
+struct ParticleSeeds : EngineState {
+    uint32_t last = 0x2545F491u;
+};
+}  // namespace
 
 void ParticleSystem::Awake() {
-    seedCounter = seedCounter * 1664525u + 1013904223u;
-    rng_ = seedCounter | 1u;
+    uint32_t& seed = State<ParticleSeeds>().last;
+    seed = seed * 1664525u + 1013904223u;
+    rng_ = seed | 1u;
     if (playOnAwake) Play();
 }
 void ParticleSystem::OnEnable() { AnimationSystem::Get().Add(*this); }

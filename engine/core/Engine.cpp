@@ -9,14 +9,9 @@
 #include "engine/core/Time.h"
 
 namespace engine {
-namespace {
-Engine* current = nullptr;
-}
 
 Engine::Engine() {
-    assert(!current && "only one Engine at a time");
-    current = this;
-    Time::Reset();
+    MakeCurrent();
     scenes_.reset(new SceneManager());
     routines_ = std::make_unique<RoutineScheduler>();
     live_.reserve(1024);
@@ -32,14 +27,10 @@ Engine::~Engine() {
     FreeZombies();
     scenes_.reset();
     routines_.reset();
-    current = nullptr;
+    hooks_.clear();
+    DestroyStates();
+    ReleaseCurrent();
 }
-
-Engine& Engine::Get() {
-    assert(current && "no Engine exists");
-    return *current;
-}
-bool Engine::Exists() { return current != nullptr; }
 
 int Engine::AddHook(Phase phase, std::function<void(float)> hook) {
     hooks_.push_back({nextHook_, phase, std::move(hook)});
@@ -57,13 +48,13 @@ void Engine::RunHooks(Phase phase, float dt) {
 
 void Engine::Step(float dt) {
     // 1. time
-    Time::unscaledDeltaTime = dt;
-    Time::deltaTime = dt * Time::timeScale;
-    Time::time += Time::deltaTime;
-    Time::unscaledTime += dt;
+    time.unscaledDeltaTime = dt;
+    time.deltaTime = dt * time.timeScale;
+    time.time += time.deltaTime;
+    time.unscaledTime += dt;
     StepStages(dt);
     ++frame_;
-    ++Time::frameCount;
+    ++time.frameCount;
 }
 
 void Engine::Redraw() { RunHooks(Phase::Render, 0); }
@@ -86,9 +77,9 @@ void Engine::StepStages(float dt) {
     RunStarts();
     charge(FrameProfile::Starts);
     // 4. simulation
-    RunHooks(Phase::Navigation, Time::deltaTime);
+    RunHooks(Phase::Navigation, time.deltaTime);
     charge(FrameProfile::Navigation);
-    RunHooks(Phase::Physics, Time::deltaTime);
+    RunHooks(Phase::Physics, time.deltaTime);
     charge(FrameProfile::Physics);
     // 5. Update, then routines waiting for a frame or for seconds
     for (size_t i = 0, n = updaters_.size(); i < n; ++i)
@@ -219,7 +210,7 @@ bool Engine::IsBusy(Object& obj) {
 
 void Engine::DestroyNow(SceneObject& obj) {
     if (obj.destroying_) return;
-    ++SceneObject::structureVersion;  // its components stop being found from here on
+    ++structureVersion;  // its components stop being found from here on
     std::vector<Ref<Component>> comps;
     obj.ForEachInSubtree([&](SceneObject& o) {
         o.destroying_ = true;
@@ -239,7 +230,7 @@ void Engine::DestroyNow(SceneObject& obj) {
     if (Transform* p = obj.transform().parent()) {
         auto& ch = p->children_;
         ch.erase(std::find(ch.begin(), ch.end(), &obj.transform()));
-        ++Transform::changeCounter;
+        ++transformChanges;
     } else if (Scene* s = obj.scene()) {
         s->roots_.erase(std::find(s->roots_.begin(), s->roots_.end(), &obj));
     }
@@ -267,7 +258,7 @@ void Engine::FreeZombies() {
 void Engine::DestroyNow(Component& c) {
     if (c.destroying_) return;
     c.destroying_ = true;
-    ++SceneObject::structureVersion;
+    ++structureVersion;
     RefreshLive(c);
     routines_->StopAll(c);
     if (c.awoken_) Call(c, "OnDestroy", [&c] { c.OnDestroy(); });

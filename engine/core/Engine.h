@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Context.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 
@@ -23,17 +24,16 @@ struct FrameProfile {
     double seconds[Count] = {};
 };
 
-// Owns the scenes and drives one frame per Step. One engine exists at a time.
-class Engine {
+// Owns the scenes and every module's state (Context) and drives one frame per Step. An engine
+// becomes its thread's current engine when made, until destroyed; one per thread at a time.
+class Engine : public Context {
 public:
     Engine();
     ~Engine();
-    Engine(const Engine&) = delete;
-    Engine& operator=(const Engine&) = delete;
 
-    // The current engine; asserts when there is none.
-    static Engine& Get();
-    static bool Exists();
+    // The current thread's engine; asserts when there is none.
+    static Engine& Get() { return static_cast<Engine&>(Current()); }
+    static bool Exists() { return HasCurrent(); }
 
     // One frame: time, input, Start, navigation, physics, Update, routines, LateUpdate, camera rig,
     // render, end-of-frame routines, pending destroys, pending scene load.

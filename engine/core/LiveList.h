@@ -2,10 +2,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/Context.h"
+
 namespace engine {
 
 // The live components of one type, in the order they became live, so per-frame code need not walk
-// the scene. A component calls Add in OnEnable and Remove in OnDisable.
+// the scene. A component calls Add in OnEnable and Remove in OnDisable. One list per engine.
 template <class T>
 class LiveList {
 public:
@@ -17,11 +19,10 @@ public:
     }
 
 private:
-    static std::vector<T*>& List() {
-        // Never freed: components held by other statics may go after it.
-        static auto* l = new std::vector<T*>();
-        return *l;
-    }
+    struct Items : EngineState {
+        std::vector<T*> items;
+    };
+    static std::vector<T*>& List() { return State<Items>().items; }
 };
 
 }  // namespace engine

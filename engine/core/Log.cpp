@@ -5,8 +5,9 @@
 
 namespace engine {
 namespace {
+// Per thread: a capture made by a test sees its own engine's lines, not another thread's.
 std::vector<LogCapture*>& Captures() {
-    static std::vector<LogCapture*> c;
+    thread_local std::vector<LogCapture*> c;
     return c;
 }
 const char* Prefix(LogLevel l) {

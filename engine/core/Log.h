@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,8 @@ struct LogLine {
     std::string text;
 };
 
-// Engine log: lines go to stderr (unless muted) and to every capture sink.
+// Engine log: lines go to stderr (unless muted) and to every capture sink of the thread that logs.
+// A line is written to stderr in one call, so lines of engines on several threads do not mix.
 class Log {
 public:
     static void Info(std::string_view text);
@@ -28,12 +30,13 @@ public:
 
     static constexpr size_t maxLineBytes = 2000;
 
-    // Lower levels are dropped from stderr (captures still see everything).
-    static inline LogLevel stderrLevel = LogLevel::Info;
-    static inline bool muteStderr = false;
+    // Lower levels are dropped from stderr (captures still see everything). Settings of the whole
+    // process, not of an engine: they say where this program's text goes.
+    static inline std::atomic<LogLevel> stderrLevel = LogLevel::Info;
+    static inline std::atomic<bool> muteStderr = false;
 };
 
-// Collects log lines while alive; tests assert on them.
+// Collects the lines logged on its thread while alive; tests assert on them.
 class LogCapture {
 public:
     LogCapture();

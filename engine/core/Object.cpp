@@ -1,20 +1,15 @@
 #include "engine/core/Object.h"
 
+#include <cassert>
 #include <vector>
 
 namespace engine {
-namespace {
-
-std::vector<uint32_t>& FreeList() {
-    static std::vector<uint32_t> f;
-    return f;
-}
-
-}  // namespace
 
 Object::Object() {
-    auto& t = Ids();
-    auto& f = FreeList();
+    // An object belongs to the engine of the thread that makes it.
+    Context& c = Current();
+    auto& t = c.objects;
+    auto& f = c.freeObjects;
     uint32_t index;
     if (!f.empty()) {
         index = f.back();
@@ -34,10 +29,13 @@ Object::~Object() {
 void Object::Retire() {
     if (retired_) return;
     retired_ = true;
-    auto& t = Ids();
-    t[id_.index].object = nullptr;
-    ++t[id_.index].generation;
-    FreeList().push_back(id_.index);
+    Context* c = detail::currentContext;
+    assert(c && c->objects[id_.index].object == this && "an object is destroyed by the engine that made it");
+    if (!c) return;
+    auto& slot = c->objects[id_.index];
+    slot.object = nullptr;
+    ++slot.generation;
+    c->freeObjects.push_back(id_.index);
 }
 
 bool Object::alive() const { return Find(id_) == this; }

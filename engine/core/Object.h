@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Context.h"
+
 namespace engine {
 
 // Index plus generation: a slot reused after a destroy gets a new generation, so old ids go stale.
@@ -27,26 +29,17 @@ public:
 
     std::string name;
 
-    // The live object behind an id, or null when it is stale.
+    // The live object behind an id in the current engine, or null when it is stale (or no engine
+    // runs on this thread). In the header because every handle read goes through it.
     static Object* Find(ObjectId id) {
-        const std::vector<IdSlot>& t = Ids();
-        if (id.index == 0 || id.index >= t.size()) return nullptr;
-        const IdSlot& s = t[id.index];
+        Context* c = detail::currentContext;
+        if (!c || id.index >= c->objects.size()) return nullptr;
+        const Context::ObjectSlot& s = c->objects[id.index];
         return s.generation == id.generation ? s.object : nullptr;
     }
 
 private:
     friend class Engine;
-    struct IdSlot {
-        Object* object = nullptr;
-        uint32_t generation = 1;
-    };
-    // In the header because every handle read goes through Find. Index 0 is reserved so that a
-    // zero id means null; never freed, so objects torn down at exit still find it.
-    static std::vector<IdSlot>& Ids() {
-        static auto* t = new std::vector<IdSlot>(1);
-        return *t;
-    }
     // Makes every id of this object stale now, while its memory stays until the engine frees it.
     void Retire();
 

@@ -1,5 +1,7 @@
 #include "engine/core/Random.h"
 
+#include "engine/core/Context.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,24 +17,26 @@ uint64_t SplitMix(uint64_t& x) {
 }  // namespace
 
 void Random::InitState(uint64_t seed) {
+    uint32_t* st = Current().random;
     uint64_t x = seed;
     uint64_t a = SplitMix(x), b = SplitMix(x);
-    s_[0] = uint32_t(a);
-    s_[1] = uint32_t(a >> 32);
-    s_[2] = uint32_t(b);
-    s_[3] = uint32_t(b >> 32);
-    if ((s_[0] | s_[1] | s_[2] | s_[3]) == 0) s_[0] = 1;
+    st[0] = uint32_t(a);
+    st[1] = uint32_t(a >> 32);
+    st[2] = uint32_t(b);
+    st[3] = uint32_t(b >> 32);
+    if ((st[0] | st[1] | st[2] | st[3]) == 0) st[0] = 1;
 }
 
 uint32_t Random::NextUInt() {
-    uint32_t result = Rotl(s_[1] * 5, 7) * 9;
-    uint32_t t = s_[1] << 9;
-    s_[2] ^= s_[0];
-    s_[3] ^= s_[1];
-    s_[1] ^= s_[2];
-    s_[0] ^= s_[3];
-    s_[2] ^= t;
-    s_[3] = Rotl(s_[3], 11);
+    uint32_t* st = Current().random;
+    uint32_t result = Rotl(st[1] * 5, 7) * 9;
+    uint32_t t = st[1] << 9;
+    st[2] ^= st[0];
+    st[3] ^= st[1];
+    st[1] ^= st[2];
+    st[0] ^= st[3];
+    st[2] ^= t;
+    st[3] = Rotl(st[3], 11);
     return result;
 }
 

@@ -7,6 +7,7 @@
 namespace engine {
 
 // The engine's one shared random source (xoshiro128**): same seed, same sequence on every platform.
+// Each engine has its own state (Context::random).
 class Random {
 public:
     static void InitState(uint64_t seed);
@@ -20,9 +21,6 @@ public:
     static glm::vec3 insideUnitSphere();
     static glm::vec3 onUnitSphere();
     static uint32_t NextUInt();
-
-private:
-    static inline uint32_t s_[4] = {0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x12345678u};
 };
 
 }  // namespace engine

@@ -10,12 +10,37 @@
 
 namespace engine {
 namespace {
-RoutineScheduler* scheduler = nullptr;
+// Free lists of coroutine frames by size class (64-byte steps). Blocks are kept for reuse while the
+// engine lives: the pool is as large as the most routines ever suspended at once. Under ASan frames
+// go straight to the heap so a use after the end of a routine is still caught.
+constexpr std::size_t kFrameStep = 64, kFrameClasses = 32;
+struct FreeFrame {
+    FreeFrame* next;
+};
+
+// The engine's scheduler and its pool of frames.
+struct Routines : EngineState {
+    RoutineScheduler* scheduler = nullptr;
+    FreeFrame* freeFrames[kFrameClasses] = {};
+    ~Routines() override {
+        for (FreeFrame* f : freeFrames)
+            while (f) {
+                FreeFrame* next = f->next;
+                ::operator delete(f);
+                f = next;
+            }
+    }
+};
+RoutineScheduler* Scheduler() { return State<Routines>().scheduler; }
 // Waits issued at t + s resume at the first frame whose clock reaches it; the slack absorbs float sums.
 constexpr double kClockSlack = 1e-6;
 }  // namespace
 
-bool RoutineHandle::running() const { return scheduler && scheduler->Running(*this); }
+bool RoutineHandle::running() const {
+    if (!HasCurrent()) return false;
+    RoutineScheduler* s = Scheduler();
+    return s && s->Running(*this);
+}
 
 void Routine::promise_type::FinalAwaiter::await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
     routine_detail::Finished(h.promise().slot);
@@ -24,15 +49,6 @@ void Routine::promise_type::FinalAwaiter::await_suspend(coro::coroutine_handle<p
 void Routine::promise_type::unhandled_exception() { routine_detail::Failed(slot); }
 
 namespace {
-// Free lists of coroutine frames by size class (64-byte steps). Blocks are kept for reuse, never
-// returned: the pool is as large as the most routines ever suspended at once. Under ASan frames go
-// straight to the heap so a use after the end of a routine is still caught.
-constexpr std::size_t kFrameStep = 64, kFrameClasses = 32;
-struct FreeFrame {
-    FreeFrame* next;
-};
-FreeFrame* freeFrames[kFrameClasses] = {};
-
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kPoolFrames = false;
 #else
@@ -45,6 +61,7 @@ std::size_t FrameClass(std::size_t size) { return (size + kFrameStep - 1) / kFra
 void* Routine::promise_type::operator new(std::size_t size) {
     std::size_t c = FrameClass(size);
     if (!kPoolFrames || c >= kFrameClasses) return ::operator new(size);
+    FreeFrame** freeFrames = State<Routines>().freeFrames;
     if (FreeFrame* f = freeFrames[c]) {
         freeFrames[c] = f->next;
         return f;
@@ -54,10 +71,11 @@ void* Routine::promise_type::operator new(std::size_t size) {
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
     std::size_t c = FrameClass(size);
-    if (!kPoolFrames || c >= kFrameClasses) {
+    if (!kPoolFrames || c >= kFrameClasses || !HasCurrent()) {
         ::operator delete(frame);
         return;
     }
+    FreeFrame** freeFrames = State<Routines>().freeFrames;
     auto* f = static_cast<FreeFrame*>(frame);
     f->next = freeFrames[c];
     freeFrames[c] = f;
@@ -65,14 +83,15 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
 
 namespace routine_detail {
 void Suspend(uint32_t slot, WaitKind kind, double param, const std::function<bool()>* until, RoutineHandle awaited) {
-    scheduler->Suspend(slot, kind, param, until, awaited);
+    Scheduler()->Suspend(slot, kind, param, until, awaited);
 }
-void Finished(uint32_t slot) noexcept { scheduler->Finished(slot); }
-void Failed(uint32_t slot) { scheduler->Failed(slot); }
+void Finished(uint32_t slot) noexcept { Scheduler()->Finished(slot); }
+void Failed(uint32_t slot) { Scheduler()->Failed(slot); }
 }  // namespace routine_detail
 
 RoutineScheduler::RoutineScheduler() {
-    assert(!scheduler);
+    RoutineScheduler*& scheduler = State<Routines>().scheduler;
+    assert(!scheduler && "one routine scheduler per engine");
     scheduler = this;
     slots_.resize(1);  // slot 0 means "none"
     slots_.reserve(1024);
@@ -82,10 +101,10 @@ RoutineScheduler::RoutineScheduler() {
 RoutineScheduler::~RoutineScheduler() {
     for (uint32_t i = 1; i < slots_.size(); ++i)
         if (slots_[i].inUse && slots_[i].handle) slots_[i].handle.destroy();
-    scheduler = nullptr;
+    State<Routines>().scheduler = nullptr;
 }
 
-RoutineScheduler* RoutineScheduler::current() { return scheduler; }
+RoutineScheduler* RoutineScheduler::current() { return HasCurrent() ? Scheduler() : nullptr; }
 
 uint32_t RoutineScheduler::Alloc(Component& owner, Routine::Handle h) {
     uint32_t i;

@@ -13,7 +13,7 @@ namespace engine {
 SceneObject::SceneObject() : transform_(std::make_unique<Transform>(*this)) {}
 
 SceneObject::~SceneObject() {
-    ++structureVersion;
+    ++Current().structureVersion;
     // Children first: they may refer to this object's transform while going.
     while (!transform_->children_.empty()) {
         Transform* child = transform_->children_.back();
@@ -79,7 +79,7 @@ void SceneObject::SetActive(bool on) {
     if (activeSelf_ == on) return;
     bool before = activeInHierarchy();
     activeSelf_ = on;
-    ++activeVersion;
+    ++Current().activeVersion;
     if (before != activeInHierarchy()) OnHierarchyActiveChanged();
 }
 
@@ -87,7 +87,7 @@ void SceneObject::Attach(Component* c, const std::string* typeName) {
     c->owner_ = this;
     c->typeName_ = typeName;
     components_.push_back(c);
-    ++structureVersion;
+    ++Current().structureVersion;
     Engine::Get().RefreshLive(*c);
 }
 

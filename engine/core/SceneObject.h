@@ -89,9 +89,9 @@ public:
 
     // Bumped whenever any object gains or loses a component or changes parent, so caches of
     // looked-up components know when to look again.
-    static inline uint64_t structureVersion = 0;
+    static constexpr PerEngine<&Context::structureVersion> structureVersion{};
     // Bumped whenever any object's own active flag changes.
-    static inline uint64_t activeVersion = 0;
+    static constexpr PerEngine<&Context::activeVersion> activeVersion{};
 
 private:
     friend class Engine;

@@ -1,24 +1,20 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/Context.h"
+
 namespace engine {
 
-// The frame's clocks, set by Engine::Step at the start of every frame.
+// The frame's clocks, set by Engine::Step at the start of every frame; each engine has its own.
 struct Time {
-    static inline float deltaTime = 0;          // dt x timeScale
-    static inline float unscaledDeltaTime = 0;  // dt as stepped
-    static inline double time = 0;              // sum of deltaTime
-    static inline double unscaledTime = 0;      // sum of unscaledDeltaTime (the real-time clock of routines)
-    static inline float timeScale = 1;
-    static inline float fixedDeltaTime = 1.0f / 60.0f;
-    static inline int64_t frameCount = 0;
-
-    static void Reset() {
-        deltaTime = unscaledDeltaTime = 0;
-        time = unscaledTime = 0;
-        timeScale = 1;
-        frameCount = 0;
-    }
+    static constexpr PerEngine<&TimeState::deltaTime> deltaTime{};                  // dt x timeScale
+    static constexpr PerEngine<&TimeState::unscaledDeltaTime> unscaledDeltaTime{};  // dt as stepped
+    static constexpr PerEngine<&TimeState::time> time{};                            // sum of deltaTime
+    // Sum of unscaledDeltaTime (the real-time clock of routines).
+    static constexpr PerEngine<&TimeState::unscaledTime> unscaledTime{};
+    static constexpr PerEngine<&TimeState::timeScale> timeScale{};
+    static constexpr PerEngine<&TimeState::fixedDeltaTime> fixedDeltaTime{};
+    static constexpr PerEngine<&TimeState::frameCount> frameCount{};
 };
 
 }  // namespace engine

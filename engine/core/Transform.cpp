@@ -56,7 +56,7 @@ void Transform::MarkDirty() {
 }
 
 void Transform::Changed() {
-    ++changeCounter;
+    ++Current().transformChanges;
     dirty_ = inverseDirty_ = true;
     for (auto* c : children_) c->MarkDirty();
 }
@@ -92,7 +92,7 @@ const glm::mat4& Transform::localToWorldMatrix() const {
             worldRotation_ = localRotation_;
         }
         dirty_ = false;
-        worldStamp_ = ++nextWorldStamp_;
+        worldStamp_ = ++Current().worldStamps;
     }
     return world_;
 }
@@ -178,7 +178,7 @@ void Transform::SetSiblingIndex(int i) {
         r.erase(std::find(r.begin(), r.end(), &owner_));
         r.insert(r.begin() + std::clamp(i, 0, int(r.size())), &owner_);
     }
-    ++changeCounter;
+    ++Current().transformChanges;
 }
 
 Transform* Transform::root() {
@@ -229,7 +229,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     owner_.rootScene_ = nullptr;
     parent_ = newParent;
-    ++SceneObject::structureVersion;
+    ++Current().structureVersion;
     if (newParent) {
         newParent->children_.push_back(this);
     } else {

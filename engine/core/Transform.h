@@ -70,8 +70,8 @@ public:
     // The first descendant with the name, depth-first; "a/b" walks a path of names.
     Transform* Find(const std::string& path) const;
 
-    // Bumped whenever any transform changes; renderers use it to skip unchanged work.
-    static inline uint64_t changeCounter = 0;
+    // Bumped whenever any transform of the engine changes; renderers use it to skip unchanged work.
+    static constexpr PerEngine<&Context::transformChanges> changeCounter{};
     // Changes exactly when the world matrix is recomputed (after this or an ancestor moved), so a
     // caller that keeps the last value knows without comparing matrices whether it may have moved.
     uint64_t worldStamp() const {
@@ -99,7 +99,6 @@ private:
     mutable glm::mat4 inverse_{1};
     mutable glm::quat worldRotation_{1, 0, 0, 0};
     mutable uint64_t worldStamp_ = 0;
-    static inline uint64_t nextWorldStamp_ = 0;
     mutable bool dirty_ = true;  // invariant: a dirty node has only dirty descendants
     mutable bool inverseDirty_ = true;  // set with dirty_, cleared only when inverse_ is rebuilt
 };

@@ -10,7 +10,8 @@ namespace engine {
 
 namespace detail {
 // Per (target, source) pair: concrete type -> offset from the source pointer, or "not a T".
-// Direct-mapped; a collision only costs one real dynamic_cast. Single-threaded, as the engine is.
+// Direct-mapped; a collision only costs one real dynamic_cast. The answers are facts about types,
+// the same for every engine, but a slot is two words written apart, so each thread keeps its own.
 template <class T, class B>
 struct CastMemo {
     static constexpr int kSlots = 128;
@@ -19,7 +20,7 @@ struct CastMemo {
         const std::type_info* type = nullptr;
         std::ptrdiff_t offset = kNotA;
     };
-    static inline Slot slots[kSlots];
+    static inline thread_local Slot slots[kSlots];
 };
 }  // namespace detail
 

@@ -13,7 +13,7 @@ struct KeyEvent {
     bool pressed;
 };
 
-struct State {
+struct Pointers : EngineState {
     std::vector<PointerEvent> queue, applied;
     std::vector<Touch> touches;
     bool button = false, down = false, up = false;
@@ -22,10 +22,7 @@ struct State {
     std::bitset<size_t(KeyCode::Count)> keys, keysDown, keysUp;
 };
 
-State& S() {
-    static State s;
-    return s;
-}
+Pointers& S() { return State<Pointers>(); }
 
 Touch* FindTouch(int finger) {
     for (auto& t : S().touches)
@@ -61,7 +58,7 @@ void Input::ReleaseAllKeys() {
 const std::vector<PointerEvent>& Input::frameEvents() { return S().applied; }
 
 void Input::ProcessFrame() {
-    State& s = S();
+    Pointers& s = S();
     s.down = s.up = false;
     // A press and its release in one frame still count as pressed that frame.
     s.keysDown.reset();
@@ -119,7 +116,14 @@ void Input::ProcessFrame() {
     }
 }
 
-void Input::Reset() { S() = State{}; }
+void Input::Reset() {
+    Pointers& s = S();
+    s.queue.clear();
+    s.applied.clear();
+    s.touches.clear();
+    s.button = s.down = s.up = false;
+    s.mouse = {0, 0};
+}
 
 void Input::Install(Engine& engine) {
     engine.AddHook(Phase::Input, [](float) { ProcessFrame(); });

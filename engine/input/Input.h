@@ -4,6 +4,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/core/Context.h"
+
 namespace engine {
 
 class Engine;
@@ -67,10 +69,15 @@ public:
     static void Install(Engine& engine);
 };
 
-// Screen size in pixels (the window's drawable size, or the headless size).
+struct ScreenState : EngineState {
+    int width = 540;
+    int height = 960;
+};
+
+// Screen size in pixels (the window's drawable size, or the headless size), per engine.
 struct Screen {
-    static inline int width = 540;
-    static inline int height = 960;
+    static constexpr PerEngine<&ScreenState::width> width{};
+    static constexpr PerEngine<&ScreenState::height> height{};
 };
 
 }  // namespace engine

@@ -22,14 +22,8 @@
 
 namespace engine {
 namespace {
-std::string& DataDir() {
-    static std::string d;
-    return d;
-}
-std::string& AssetsDir() {
-    static std::string d;
-    return d;
-}
+std::string& DataDir() { return State<ApplicationState>().persistentDataPath; }
+std::string& AssetsDir() { return State<ApplicationState>().dataPath; }
 }  // namespace
 
 const std::string& Application::persistentDataPath() {
@@ -193,7 +187,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& text, std::stri
         return fail(why);
     }
     SyncDirectory(p);
-    if (Application::fileWritten) Application::fileWritten();
+    if (HasCurrent() && Application::fileWritten) Application::fileWritten();  // the browser's engine stores its data dir
     return true;
 }
 

@@ -2,9 +2,21 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/core/Context.h"
+
 namespace engine {
 
-// App-wide paths and settings.
+// The app's paths and settings, one set per engine.
+struct ApplicationState : EngineState {
+    std::string persistentDataPath;  // empty: the default, found on first use
+    std::string dataPath;
+    int targetFrameRate = -1;
+    bool isHeadless = false;
+    bool isFocused = true;
+    bool (*urlOpener)(const std::string& url) = nullptr;
+    void (*fileWritten)() = nullptr;
+};
+
 class Application {
 public:
     // Persistent data: --data-dir, else $XDG_DATA_HOME/vorrel, else ~/.local/share/vorrel.
@@ -14,18 +26,18 @@ public:
     static const std::string& dataPath();
     static void SetDataPath(const std::string& dir);
 
-    static inline int targetFrameRate = -1;  // -1: as the display allows
-    static inline bool isHeadless = false;
-    static inline bool isFocused = true;
+    static constexpr PerEngine<&ApplicationState::targetFrameRate> targetFrameRate{};  // -1: as the display allows
+    static constexpr PerEngine<&ApplicationState::isHeadless> isHeadless{};
+    static constexpr PerEngine<&ApplicationState::isFocused> isFocused{};
 
     // Ends the main loop after this frame; components get OnApplicationQuit. The process exits
     // with exitCode (the first non-zero one asked for wins).
     static void Quit(int exitCode = 0);
     // Opens an http(s) address in the system browser (the platform layer sets the opener).
     static bool OpenURL(const std::string& url);
-    static inline bool (*urlOpener)(const std::string& url) = nullptr;
+    static constexpr PerEngine<&ApplicationState::urlOpener> urlOpener{};
     // Called after every file WriteFileAtomic wrote (the browser stores its data dir from here).
-    static inline void (*fileWritten)() = nullptr;
+    static constexpr PerEngine<&ApplicationState::fileWritten> fileWritten{};
 };
 
 // Writes text to path through a temporary file ("<path>.tmp<pid>", synced) renamed over the old

@@ -6,8 +6,12 @@
 #include <string>
 #include <typeindex>
 
+#include "engine/core/Context.h"
+
 namespace engine {
 
+// Each engine keeps the assets it has loaded or been given; the loaders are registration data,
+// set with the types (once per process, before engines run on threads) and only read afterwards.
 class Assets {
 public:
     template <class T>
@@ -34,10 +38,10 @@ public:
 
 private:
     using ByName = std::map<std::string, std::shared_ptr<void>>;
-    static std::map<std::type_index, ByName>& Table() {
-        static std::map<std::type_index, ByName> t;
-        return t;
-    }
+    struct Loaded : EngineState {
+        std::map<std::type_index, ByName> byType;
+    };
+    static std::map<std::type_index, ByName>& Table() { return State<Loaded>().byType; }
     static std::map<std::type_index, std::function<std::shared_ptr<void>(const std::string&)>>& Loaders() {
         static std::map<std::type_index, std::function<std::shared_ptr<void>(const std::string&)>> l;
         return l;

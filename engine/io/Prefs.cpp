@@ -15,10 +15,10 @@
 namespace engine {
 namespace {
 
-std::optional<nlohmann::ordered_json>& Loaded() {
-    static std::optional<nlohmann::ordered_json> j;
-    return j;
-}
+struct PrefsState : EngineState {
+    std::optional<nlohmann::ordered_json> loaded;
+};
+std::optional<nlohmann::ordered_json>& Loaded() { return State<PrefsState>().loaded; }
 
 std::string Path() { return Application::persistentDataPath() + "/prefs.json"; }
 

@@ -1,5 +1,7 @@
 #include "engine/io/Registry.h"
 
+#include <cassert>
+
 namespace engine {
 
 const FieldInfo* TypeInfo::FindField(const std::string& field) const {
@@ -21,9 +23,13 @@ Registry& Registry::Get() {
 }
 
 TypeInfo& Registry::Add(const std::string& name) {
+    assert(!frozen_ && "types are registered before engines run on threads");
     auto& slot = types_[name];
     // Registering again replaces the field list (modules may be installed more than once in tests).
-    slot = std::make_unique<TypeInfo>();
+    if (slot)
+        *slot = TypeInfo{};
+    else
+        slot = std::make_unique<TypeInfo>();
     slot->name = name;
     return *slot;
 }

@@ -33,17 +33,24 @@ struct TypeInfo {
     const std::function<void(Component&)>* FindMethod(const std::string& method) const;
 };
 
+// The one registry of the process: registration data, written while the program sets up (before
+// engines run on threads) and only read afterwards, so every engine shares it. Freeze() makes a late
+// registration an assert.
 class Registry {
 public:
     static Registry& Get();
+    // Registering a name again clears its entry in place, so pointers to it (bases) stay valid.
     TypeInfo& Add(const std::string& name);
     const TypeInfo* Find(const std::string& name) const;
     // Type info registered for a C++ type (by typeid), or null.
     const TypeInfo* FindByType(const std::type_info& t) const;
     void Bind(const std::type_info& t, TypeInfo& info);
     std::vector<std::string> Names() const;
+    void Freeze() { frozen_ = true; }
+    bool frozen() const { return frozen_; }
 
 private:
+    bool frozen_ = false;
     std::map<std::string, std::unique_ptr<TypeInfo>> types_;
     std::map<std::string, TypeInfo*> byType_;
 };

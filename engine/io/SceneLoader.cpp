@@ -15,10 +15,10 @@ namespace {
 
 using nlohmann::json;
 
-std::map<std::string, std::shared_ptr<Template>>& Cache() {
-    static std::map<std::string, std::shared_ptr<Template>> c;
-    return c;
-}
+struct TemplateCache : EngineState {
+    std::map<std::string, std::shared_ptr<Template>> byName;
+};
+std::map<std::string, std::shared_ptr<Template>>& Cache() { return State<TemplateCache>().byName; }
 
 json ParseFile(const std::string& path) {
     std::string text;

@@ -126,11 +126,6 @@ float Yaw(const glm::quat& q) {
 
 }  // namespace
 
-NavWorld& NavWorld::Get() {
-    static NavWorld world;
-    return world;
-}
-
 // ---- surfaces -------------------------------------------------------------------------------
 
 void NavWorld::AddSurface(NavMeshSurface& s) {

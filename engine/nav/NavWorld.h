@@ -5,6 +5,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/core/Context.h"
 #include "engine/nav/NavMeshBake.h"
 
 namespace engine {
@@ -15,9 +16,10 @@ class NavMeshObstacle;
 class NavMeshSurface;
 class SceneObject;
 
-class NavWorld {
+// One per engine.
+class NavWorld : public EngineState {
 public:
-    static NavWorld& Get();
+    static NavWorld& Get() { return State<NavWorld>(); }
 
     void AddSurface(NavMeshSurface& s);
     void RemoveSurface(NavMeshSurface& s);
@@ -39,6 +41,7 @@ public:
     NavBakeMemory& bakeMemory() { return bakes_; }
 
 private:
+    friend class Context;
     NavWorld() = default;
     void Detach();
     void SyncAgent(NavMeshAgent& a);

@@ -57,8 +57,7 @@ std::vector<Collider*> Physics::OverlapSphere(const glm::vec3& center, float rad
 }
 
 bool Physics::CheckSphere(const glm::vec3& center, float radius, uint32_t layerMask) {
-    static std::vector<Collider*> scratch;
-    return OverlapSphereNonAlloc(center, radius, scratch, layerMask) > 0;
+    return OverlapSphereNonAlloc(center, radius, State<PhysicsSettings>().checkScratch, layerMask) > 0;
 }
 
 void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {

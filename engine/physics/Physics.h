@@ -5,6 +5,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/core/Context.h"
 #include "engine/render/Ray.h"
 
 namespace engine {
@@ -23,6 +24,11 @@ struct RaycastHit {
     glm::vec3 normal{0};
     float distance = 0;
     Collider* collider = nullptr;  // valid until the collider is destroyed
+};
+
+struct PhysicsSettings : EngineState {
+    bool queriesHitTriggers = true;
+    std::vector<Collider*> checkScratch;  // CheckSphere's hits, kept for their capacity
 };
 
 // Scene queries and trigger contacts. Queries see the colliders as of the current transforms.
@@ -46,7 +52,7 @@ public:
     static bool GetIgnoreLayerCollision(int layerA, int layerB);
 
     // Whether queries report trigger colliders (they do by default).
-    static inline bool queriesHitTriggers = true;
+    static constexpr PerEngine<&PhysicsSettings::queriesHitTriggers> queriesHitTriggers{};
 
     // Runs contacts in the engine's physics phase.
     static void Install(Engine& engine);

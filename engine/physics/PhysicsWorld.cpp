@@ -52,11 +52,6 @@ bool RayMeetsBox(const glm::vec3& o, const glm::vec3& d, float tMax, const Aabb&
 }
 }  // namespace
 
-PhysicsWorld& PhysicsWorld::Get() {
-    static PhysicsWorld world;
-    return world;
-}
-
 PhysicsWorld::PhysicsWorld() {
     for (auto& row : layerMatrix_) row = 0xFFFFFFFFu;
 }

@@ -8,9 +8,10 @@
 
 namespace engine {
 
-class PhysicsWorld {
+// One per engine.
+class PhysicsWorld : public EngineState {
 public:
-    static PhysicsWorld& Get();
+    static PhysicsWorld& Get() { return State<PhysicsWorld>(); }
 
     void Add(Collider& c);
     void Remove(Collider& c);
@@ -43,6 +44,7 @@ public:
                  glm::vec3& normal);
 
 private:
+    friend class Context;
     PhysicsWorld();
     struct Proxy {
         WorldShape shape;

@@ -162,7 +162,7 @@ bool CreateContext(Window& w, const PlatformOptions& o, std::string& why) {
 }
 
 void UpdateScreen(SDL_Window* window) {
-    SDL_GL_GetDrawableSize(window, &Screen::width, &Screen::height);
+    SDL_GL_GetDrawableSize(window, &Screen::width.get(), &Screen::height.get());
 }
 
 // SDL falls back to an invisible offscreen window when there is no display; a player would see

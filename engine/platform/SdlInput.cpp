@@ -10,8 +10,12 @@ namespace engine {
 
 namespace {
 // SDL finger ids are arbitrary 64-bit values; pointers get small ids from 1 in arrival order.
+struct Fingers : EngineState {
+    std::map<SDL_FingerID, int> ids;
+};
+
 int FingerPointer(SDL_FingerID id, bool release) {
-    static std::map<SDL_FingerID, int> ids;
+    std::map<SDL_FingerID, int>& ids = State<Fingers>().ids;
     auto it = ids.find(id);
     int pointer;
     if (it != ids.end()) {

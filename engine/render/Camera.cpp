@@ -1,5 +1,7 @@
 #include "engine/render/Camera.h"
 
+#include <cassert>
+
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -11,11 +13,10 @@
 namespace engine {
 
 namespace {
-std::vector<Camera*>& Cameras() {
-    // Never freed: objects held by other statics may die after this one.
-    static auto* list = new std::vector<Camera*>();
-    return *list;
-}
+struct CameraList : EngineState {
+    std::vector<Camera*> cameras;
+};
+std::vector<Camera*>& Cameras() { return State<CameraList>().cameras; }
 
 bool SameBits(float a, float b) { return BitCast<uint32_t>(a) == BitCast<uint32_t>(b); }
 }  // namespace
@@ -27,6 +28,7 @@ Camera::Camera() {
 
 Camera::~Camera() {
     auto& list = Cameras();
+    assert(slot_ < list.size() && list[slot_] == this && "swap-remove of a listed object");
     list[slot_] = list.back();
     list[slot_]->slot_ = slot_;
     list.pop_back();

@@ -14,11 +14,13 @@
 namespace engine {
 
 namespace {
-int64_t activationCounter = 0;
+struct Activations : EngineState {
+    int64_t count = 0;  // the newest live camera wins a priority tie
+};
 }  // namespace
 
 void VirtualCamera::OnEnable() {
-    activation_ = ++activationCounter;
+    activation_ = ++State<Activations>().count;
     LiveList<VirtualCamera>::Add(this);
 }
 void VirtualCamera::OnDisable() { LiveList<VirtualCamera>::Remove(this); }

@@ -5,26 +5,31 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Context.h"
+
 namespace engine {
 
 template <class Kind>
 class GpuResourceIds {
 public:
+    // Unique in the process, so resources shared between engines never collide.
     static uint64_t Next() { return next_++; }
-    static void Released(uint64_t uid) { Destroyed().push_back(uid); }
+    // Noted for the current engine's backend; a resource released with no engine on the thread
+    // (a shared one at exit) has no GPU copy left to free.
+    static void Released(uint64_t uid) {
+        if (HasCurrent()) State<Destroyed>().ids.push_back(uid);
+    }
     // The ids released since the last call.
     static std::vector<uint64_t> Take() {
         std::vector<uint64_t> out;
-        out.swap(Destroyed());
+        out.swap(State<Destroyed>().ids);
         return out;
     }
 
 private:
-    static std::vector<uint64_t>& Destroyed() {
-        // Never freed: resources held by other statics may be released after this one would die.
-        static auto* list = new std::vector<uint64_t>();
-        return *list;
-    }
+    struct Destroyed : EngineState {
+        std::vector<uint64_t> ids;
+    };
     static inline std::atomic<uint64_t> next_{1};
 };
 

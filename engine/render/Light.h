@@ -1,12 +1,17 @@
 #pragma once
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/core/Context.h"
 
 namespace engine {
 
+struct RenderSettingsState : EngineState {
+    Color ambientLight{0.4f, 0.4f, 0.4f, 1};
+};
+
 // Scene-wide lighting values (the ambient term every lit material gets).
 struct RenderSettings {
-    static inline Color ambientLight{0.4f, 0.4f, 0.4f, 1};
+    static constexpr PerEngine<&RenderSettingsState::ambientLight> ambientLight{};
 };
 
 // A directional light shining along its transform's forward (+z). The first live one lights the

@@ -24,8 +24,9 @@ std::shared_ptr<Material> Material::Instantiate() const {
     return m;
 }
 
-const std::shared_ptr<Material>& Material::Default() {
-    static std::shared_ptr<Material> m = [] {
+const std::shared_ptr<const Material>& Material::Default() {
+    // Shared by every engine, so read-only.
+    static const std::shared_ptr<const Material> m = [] {
         auto d = std::make_shared<Material>();
         d->name = "Default";
         return d;

@@ -27,7 +27,7 @@ public:
     std::shared_ptr<Material> Instantiate() const;
 
     // The default material (white, lit) for renderers without one.
-    static const std::shared_ptr<Material>& Default();
+    static const std::shared_ptr<const Material>& Default();
     // Loads Resources/Materials/<name>.json: {"color", "emissionColor", "transparent", "unlit", "texture"}.
     // Null (with a reason) when missing or malformed.
     static std::shared_ptr<Material> Load(const std::string& name, std::string* reason = nullptr);

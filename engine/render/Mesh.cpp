@@ -267,18 +267,12 @@ std::shared_ptr<Mesh> Cone(float radius, float height, int segments) {
 }
 
 std::shared_ptr<Mesh> Named(const std::string& name) {
-    static std::map<std::string, std::shared_ptr<Mesh>> cache;
-    if (auto it = cache.find(name); it != cache.end()) return it->second;
-    std::shared_ptr<Mesh> m;
-    if (name == "Cube") m = Box();
-    else if (name == "Plane") m = Plane();
-    else if (name == "Quad") m = Quad();
-    else if (name == "Sphere") m = Sphere();
-    else if (name == "Capsule") m = Capsule();
-    else if (name == "Cylinder") m = Cylinder();
-    else if (name == "Cone") m = Cone();
-    if (m) cache[name] = m;
-    return m;
+    // Built once per process, on first use by any thread, and shared by every engine: never edit one.
+    static const std::map<std::string, std::shared_ptr<Mesh>> all = {
+        {"Cube", Box()},       {"Plane", Plane()},       {"Quad", Quad()}, {"Sphere", Sphere()},
+        {"Capsule", Capsule()}, {"Cylinder", Cylinder()}, {"Cone", Cone()}};
+    auto it = all.find(name);
+    return it == all.end() ? nullptr : it->second;
 }
 }  // namespace Primitives
 

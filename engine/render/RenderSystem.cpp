@@ -44,16 +44,13 @@ void NullRenderer::Draw(const RenderList& list) {
 }
 
 namespace {
-struct State {
+struct Frame : EngineState {
     std::unique_ptr<RenderBackend> backend = std::make_unique<NullRenderer>();
     std::vector<std::pair<int, std::function<void(RenderList&)>>> overlays;
     int nextOverlay = 1;
     RenderList list;
 };
-State& S() {
-    static State s;
-    return s;
-}
+Frame& S() { return State<Frame>(); }
 }  // namespace
 
 void RenderSystem::Install(Engine& engine) {
@@ -110,15 +107,12 @@ void RenderSystem::Build(RenderList& list) {
 const RenderList& RenderSystem::lastList() { return S().list; }
 
 void RenderSystem::RenderFrame() {
-    if (!drawFrames) return;
+    if (!State<RenderState>().drawFrames) return;
     Build(S().list);
     S().backend->Draw(S().list);
 }
 
 void RegisterRenderTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
     Assets::SetLoader<Mesh>([](const std::string& name) { return Primitives::Named(name); });
     Assets::SetLoader<Sprite>([](const std::string& name) { return Sprite::Named(name); });
     Assets::SetLoader<Material>([](const std::string& name) {

@@ -4,12 +4,17 @@
 #include <functional>
 #include <memory>
 
+#include "engine/core/Context.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderList.h"
 
 namespace engine {
 
 class Engine;
+
+struct RenderState : EngineState {
+    bool drawFrames = true;
+};
 
 class RenderSystem {
 public:
@@ -30,7 +35,7 @@ public:
     static void RenderFrame();
 
     // False in headless runs that take no screenshot: nothing would show, so no frame is built.
-    static inline bool drawFrames = true;
+    static constexpr PerEngine<&RenderState::drawFrames> drawFrames{};
 };
 
 // Registers the render and camera-rig component types with the scene-file registry.

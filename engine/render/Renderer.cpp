@@ -1,13 +1,14 @@
 #include "engine/render/Renderer.h"
 
+#include <cassert>
+
 namespace engine {
 
 namespace {
-std::vector<Renderer*>& Registry() {
-    // Never freed: objects held by other statics may die after this one.
-    static auto* list = new std::vector<Renderer*>();
-    return *list;
-}
+struct RendererList : EngineState {
+    std::vector<Renderer*> renderers;
+};
+std::vector<Renderer*>& Registry() { return State<RendererList>().renderers; }
 }  // namespace
 
 Renderer::Renderer() {
@@ -17,6 +18,7 @@ Renderer::Renderer() {
 
 Renderer::~Renderer() {
     auto& list = Registry();
+    assert(slot_ < list.size() && list[slot_] == this && "swap-remove of a listed object");
     list[slot_] = list.back();
     list[slot_]->slot_ = slot_;
     list.pop_back();

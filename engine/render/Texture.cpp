@@ -39,6 +39,7 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path, std::string* rea
 }
 
 const std::shared_ptr<Texture>& Texture::White() {
+    // Shared by every engine: never edit it.
     static std::shared_ptr<Texture> white = [] {
         auto t = std::make_shared<Texture>(1, 1);
         t->name = "White";

@@ -19,12 +19,7 @@ float Canvas::ScaleFor(glm::vec2 screen, glm::vec2 reference, float match) {
 }
 
 float Canvas::scaleFactor() const {
-    // The layout pass asks every frame; the logarithms are worth skipping for unchanged inputs.
-    struct Memo {
-        glm::vec2 screen{-1}, reference{-1};
-        float match = -1, scale = 1;
-    };
-    static Memo last;
+    Memo& last = scaleMemo_;
     glm::vec2 screen{float(Screen::width), float(Screen::height)};
     if (screen != last.screen || referenceResolution != last.reference || matchWidthOrHeight != last.match)
         last = {screen, referenceResolution, matchWidthOrHeight, ScaleFor(screen, referenceResolution, matchWidthOrHeight)};

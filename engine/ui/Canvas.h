@@ -40,6 +40,12 @@ public:
 
 private:
     std::unique_ptr<UiTree> tree_;
+    // The layout pass asks every frame; the logarithms are worth skipping for unchanged inputs.
+    struct Memo {
+        glm::vec2 screen{-1}, reference{-1};
+        float match = -1, scale = 1;
+    };
+    mutable Memo scaleMemo_;
 };
 
 // Fades and gates a subtree: alpha multiplies every graphic's, blocksRaycasts false makes the

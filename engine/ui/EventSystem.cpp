@@ -20,13 +20,15 @@ struct PointerState {
     PointerEventData data;
     bool pressed = false;
 };
-std::map<int, PointerState>& Pointers() {
-    static std::map<int, PointerState> p;
-    return p;
-}
-
-// True from Process's layout pass until the first handler runs: no code has moved anything since.
-bool layoutSettled = false;
+// The event system's state, one per engine.
+struct Routing : EngineState {
+    std::map<int, PointerState> pointers;
+    // True from Process's layout pass until the first handler runs: no code has moved anything since.
+    bool layoutSettled = false;
+    std::vector<Graphic*> hits;  // RaycastTop's, kept for its capacity
+};
+Routing& R() { return State<Routing>(); }
+std::map<int, PointerState>& Pointers() { return R().pointers; }
 
 // The first object from start up through its ancestors with a live component implementing I.
 template <class I>
@@ -41,7 +43,7 @@ SceneObject* FindHandler(SceneObject* start) {
 template <class I, class F>
 void Send(SceneObject* obj, const char* what, F&& f) {
     if (!obj) return;
-    layoutSettled = false;
+    R().layoutSettled = false;
     std::vector<Ref<Component>> targets(obj->components().begin(), obj->components().end());
     for (auto& r : targets) {
         Component* c = r.get();
@@ -124,12 +126,12 @@ void Release(PointerState& s, const glm::vec2& p, bool canceled) {
 }  // namespace
 
 void EventSystem::RaycastAll(const glm::vec2& screen, std::vector<Graphic*>& out) {
-    CollectUiHits(screen, layoutSettled, out);
+    CollectUiHits(screen, R().layoutSettled, out);
     std::reverse(out.begin(), out.end());
 }
 
 Graphic* EventSystem::RaycastTop(const glm::vec2& screen) {
-    static std::vector<Graphic*> hits;
+    std::vector<Graphic*>& hits = R().hits;
     RaycastAll(screen, hits);
     return hits.empty() ? nullptr : hits.front();
 }
@@ -137,7 +139,7 @@ Graphic* EventSystem::RaycastTop(const glm::vec2& screen) {
 void EventSystem::Process(const std::vector<PointerEvent>& events) {
     if (events.empty()) return;
     UiSystem::UpdateLayout();
-    layoutSettled = true;
+    R().layoutSettled = true;
     for (const PointerEvent& ev : events) {
         PointerState& s = Pointers()[ev.fingerId];
         s.data.pointerId = ev.fingerId;
@@ -151,7 +153,7 @@ void EventSystem::Process(const std::vector<PointerEvent>& events) {
             case PointerEventType::Cancel: Release(s, ev.position, true); break;
         }
     }
-    layoutSettled = false;
+    R().layoutSettled = false;
 }
 
 void EventSystem::Submit() {

@@ -13,6 +13,7 @@
 #include <glm/vec2.hpp>
 #include <vector>
 
+#include "engine/core/Context.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
@@ -68,9 +69,13 @@ struct IEndDragHandler {
     virtual void OnEndDrag(PointerEventData& e) = 0;
 };
 
+struct EventSystemSettings : EngineState {
+    float pixelDragThreshold = 10;
+};
+
 class EventSystem {
 public:
-    static inline float pixelDragThreshold = 10;
+    static constexpr PerEngine<&EventSystemSettings::pixelDragThreshold> pixelDragThreshold{};
 
     // Registers the routing in Phase::Input; call after Input::Install.
     static void Install(Engine& engine);

@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/io/Application.h"
 #include "engine/render/Texture.h"
@@ -46,9 +47,16 @@ std::shared_ptr<Font> Font::Load(const std::string& path, std::string* reason) {
     return f;
 }
 
+namespace {
+// A font's glyph atlas fills as text asks for glyphs, so each engine loads its own.
+struct DefaultFonts : EngineState {
+    std::shared_ptr<Font> cache[2];
+    bool tried[2] = {false, false};
+};
+}  // namespace
+
 std::shared_ptr<Font> Font::Default(bool bold) {
-    static std::shared_ptr<Font> cache[2];
-    static bool tried[2] = {false, false};
+    auto& [cache, tried] = State<DefaultFonts>();
     int i = bold ? 1 : 0;
     if (!tried[i]) {
         tried[i] = true;

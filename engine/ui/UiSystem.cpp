@@ -47,9 +47,21 @@ VORREL_ENUM_NAMES(FitMode, {"Unconstrained", FitMode::Unconstrained}, {"Preferre
 namespace engine {
 
 namespace {
+// The passes' scratch arrays, kept for their capacity, and the UI's overlay source; one per engine.
+struct UiScratch : EngineState {
+    std::vector<Canvas*> roots;        // RootCanvases' answer
+    std::vector<Canvas*> walkRoots;    // copies of it: visits may enable or disable canvases
+    std::vector<Canvas*> layoutRoots;
+    UiTree before;                     // TreeOf's arrays swap back and forth with it
+    RenderList list;                   // for walks that draw nothing
+    uint64_t lastAreaStamp = 0;
+    int overlayId = 0;
+};
+UiScratch& Scratch() { return State<UiScratch>(); }
+
 // Root canvases by sorting order, then in the order they became live. Valid until the next call.
 const std::vector<Canvas*>& RootCanvases() {
-    static std::vector<Canvas*> roots;
+    std::vector<Canvas*>& roots = Scratch().roots;
     roots.clear();
     for (Canvas* c : Canvas::Live())
         if (c->isRootCanvas()) roots.push_back(c);
@@ -164,7 +176,7 @@ UiTree& TreeOf(Canvas& c) {
     UiTree& tree = c.tree();
     if (tree.version == SceneObject::structureVersion && !tree.stale) return tree;
     if (tree.stale || !StillDescribes(tree)) {
-        static UiTree before;  // the arrays swap back and forth, keeping their capacity
+        UiTree& before = Scratch().before;
         std::swap(before.nodes, tree.nodes);
         std::swap(before.graphics, tree.graphics);
         std::swap(before.componentIds, tree.componentIds);
@@ -240,7 +252,7 @@ bool SameKey(const UiPlaceKey& k, const RectTransform& rt, const Transform& t, u
 
 // Gives the node a new areaStamp when its rectangle differs from the one it had.
 void NoteArea(UiNode& n, bool hasArea, const Rect& area) {
-    static uint64_t lastStamp = 0;
+    uint64_t& lastStamp = Scratch().lastAreaStamp;
     auto bits = [](const Rect& r) { return BitCast<std::array<uint32_t, 4>>(r); };
     if (hasArea != n.hasArea || (hasArea && bits(area) != bits(n.area)) || n.areaStamp == 0) n.areaStamp = ++lastStamp;
     n.hasArea = hasArea;
@@ -379,20 +391,18 @@ struct Walker {
 
 template <bool kHitsOnly = false, class F>
 void WalkGraphics(F&& visit, RenderList* list) {
-    static RenderList scratch;
-    static std::vector<Canvas*> roots;  // a copy: visits may enable or disable canvases
+    UiScratch& s = Scratch();
+    std::vector<Canvas*>& roots = s.walkRoots;
     roots = RootCanvases();
     for (Canvas* c : roots) {
-        Walker<F, kHitsOnly> w{TreeOf(*c), visit, list ? *list : scratch, c->scaleFactor()};
+        Walker<F, kHitsOnly> w{TreeOf(*c), visit, list ? *list : s.list, c->scaleFactor()};
         w.Walk();
     }
 }
-
-int overlayId = 0;
 }  // namespace
 
 void UiSystem::UpdateLayout() {
-    static std::vector<Canvas*> roots;  // a copy: callbacks below may enable or disable canvases
+    std::vector<Canvas*>& roots = Scratch().layoutRoots;  // a copy: callbacks may enable or disable canvases
     roots = RootCanvases();
     for (Canvas* c : roots) {
         c->UpdateRoot();
@@ -435,6 +445,7 @@ void CollectUiHits(const glm::vec2& screen, bool settled, std::vector<Graphic*>&
 
 void UiSystem::Install(Engine& engine) {
     EventSystem::Install(engine);
+    int& overlayId = Scratch().overlayId;
     if (overlayId) RenderSystem::RemoveOverlaySource(overlayId);
     overlayId = RenderSystem::AddOverlaySource([](RenderList& list) { Draw(list); });
     // Without frames to draw, layout still has to run for pointer hits.
@@ -444,9 +455,6 @@ void UiSystem::Install(Engine& engine) {
 }
 
 void RegisterUiTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
     RegisterRecord<RectOffset>("RectOffset")
         .Field("left", &RectOffset::left)
         .Field("right", &RectOffset::right)

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/core/Context.h"
+
 namespace CallbackGenerics {
 namespace {
 
-std::vector<RemovableDelegate*>& List() {
-    // Never freed: static channels leave the registry from their destructors at exit, and must
-    // find it still standing whatever the destruction order.
-    static auto* list = new std::vector<RemovableDelegate*>();
-    return *list;
-}
+// The registry of one engine.
+struct Holder : engine::EngineState {
+    std::vector<RemovableDelegate*> allDelegates;
+};
+std::vector<RemovableDelegate*>& List() { return engine::State<Holder>().allDelegates; }
 
 }  // namespace
 
@@ -32,6 +33,10 @@ void CallbacksHolder::UnregisterAllDelegates() {
 
 const std::vector<RemovableDelegate*>& CallbacksHolder::allDelegates() { return List(); }
 
-void CallbacksHolder::Forget(RemovableDelegate* i_delegate) { std::erase(List(), i_delegate); }
+void CallbacksHolder::Forget(RemovableDelegate* i_delegate) {
+    // A channel that goes with its engine (or after its registry) has no entry left to remove.
+    if (!engine::HasCurrent()) return;
+    if (Holder* h = engine::Current().FindState<Holder>()) std::erase(h->allDelegates, i_delegate);
+}
 
 }  // namespace CallbackGenerics

@@ -6,6 +6,7 @@
 namespace CallbackGenerics {
 
 // Registry of every channel that currently has handlers, so all of them can be emptied at once.
+// Each engine keeps its own (the channels of one engine never meet another's).
 class CallbacksHolder {
 public:
     CallbacksHolder() = delete;

@@ -20,14 +20,14 @@ public:
             engine::Log::Error("spawn instance first");
             return nullptr;
         }
-        return _instance.get();
+        return _instance().get();
     }
-    static bool exists() { return bool(_instance); }
+    static bool exists() { return bool(_instance()); }
 
     // Creates an object named after T with a T on it, unless an instance exists (logged as an error).
     static void SpawnInstance() {
         if (exists()) {
-            engine::Log::Error("Instance already spawned for " + _instance->sceneObject().name);
+            engine::Log::Error("Instance already spawned for " + _instance()->sceneObject().name);
             return;
         }
         engine::SceneObject::Create(TypeName<T>())->template AddComponent<T>();
@@ -39,7 +39,7 @@ protected:
 
     void Awake() final {
         if (!exists()) {
-            _instance = static_cast<T*>(this);
+            _instance() = static_cast<T*>(this);
             engine::DontDestroyOnLoad(sceneObject());
             OnAwake();
             return;
@@ -53,5 +53,9 @@ protected:
     }
 
 private:
-    static inline engine::Ref<T> _instance;
+    // The registered instance, one per engine.
+    struct Registered : engine::EngineState {
+        engine::Ref<T> instance;
+    };
+    static engine::Ref<T>& _instance() { return engine::State<Registered>().instance; }
 };

@@ -16,26 +16,30 @@ public:
             engine::Log::Error("instance doesn't exiist");
             return nullptr;
         }
-        return _instance.get();
+        return _instance().get();
     }
-    static bool exists() { return bool(_instance); }
+    static bool exists() { return bool(_instance()); }
 
 protected:
     // The deriving class's set-up, called once when this instance becomes the instance.
     virtual void OnAwake() = 0;
 
     void Awake() final {
-        if (T* previous = _instance.get()) {
+        if (T* previous = _instance().get()) {
             // Two on one object: only the older component goes, not the object both live on.
             if (&previous->sceneObject() == &sceneObject())
                 engine::Destroy(previous);
             else
                 engine::Destroy(&previous->sceneObject());
         }
-        _instance = static_cast<T*>(this);
+        _instance() = static_cast<T*>(this);
         OnAwake();
     }
 
 private:
-    static inline engine::Ref<T> _instance;
+    // The registered instance, one per engine.
+    struct Registered : engine::EngineState {
+        engine::Ref<T> instance;
+    };
+    static engine::Ref<T>& _instance() { return engine::State<Registered>().instance; }
 };

@@ -10,9 +10,6 @@
 using engine::RegisterComponent;
 
 void RegisterLeaderboardTypes() {
-    static bool done = false;
-    if (done) return;
-    done = true;
     // "names": "names" loads assets/Resources/names.json; an inline {"firstNamesJson": ...} works too.
     engine::RegisterRecord<FakeNames>("FakeNames").Field("firstNamesJson", &FakeNames::firstNamesJson);
     engine::Assets::SetLoader<FakeNames>(&FakeNames::LoadResource);

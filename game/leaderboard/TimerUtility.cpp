@@ -5,7 +5,8 @@
 #include "game/leaderboard/DateTimeExtensions.h"
 
 int64_t TimerUtility::CurrentTs() {
-    if (_override) return *_override;
+    if (engine::HasCurrent())
+        if (const auto& pinned = engine::State<Pinned>().ts) return *pinned;
     // system_clock counts Unix time; duration_cast truncates towards zero.
     auto unix = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
     return _unixEpoch.seconds + int64_t(unix.count());

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/core/Context.h"
 #include "game/leaderboard/DateTime.h"
 
 // The leaderboard's clock. Its timestamps are whole seconds since 0001-01-01 00:00:00 UTC, not Unix
@@ -25,11 +26,14 @@ public:
 
     // Pins CurrentTs (and CurrentTime) to a fixed value, for tests and replays; nullopt restores the
     // system clock.
-    static void OverrideCurrentTs(std::optional<int64_t> ts) { _override = ts; }
+    static void OverrideCurrentTs(std::optional<int64_t> ts) { engine::State<Pinned>().ts = ts; }
 
     // 1970-01-01 00:00:00 UTC.
     static constexpr DateTime _unixEpoch{62135596800, DateTimeKind::Utc};
 
 private:
-    static inline std::optional<int64_t> _override;
+    // The pinned clock, per engine.
+    struct Pinned : engine::EngineState {
+        std::optional<int64_t> ts;
+    };
 };

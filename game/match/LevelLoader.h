@@ -8,6 +8,10 @@
 
 class Level;
 
+struct LevelLoaderDebug : engine::EngineState {
+    int debugLevelIndex = -1;
+};
+
 // Picks the level template by the saved level counter and instantiates it, once per main-scene load.
 class LevelLoader : public engine::Component {
 public:
@@ -17,7 +21,7 @@ public:
     int nIntroductionLevels = 2;
 
     // Debug start (--level N): the next load uses this index instead of the counter, then it clears.
-    static inline int debugLevelIndex = -1;
+    static constexpr engine::PerEngine<&LevelLoaderDebug::debugLevelIndex> debugLevelIndex{};
 
     // The template index for a level counter. Introduction levels in order, then the rest in a
     // cycle. Out-of-range inputs (negative counter, a list no longer than the introduction) are

@@ -7,9 +7,9 @@
 #include "game/services/PlatformSdks.h"
 
 void DravikGameInfo::Start() {
-    if (!s_instance) {
-        s_instance = this;
-    } else if (s_instance.get() != this) {
+    if (!s_instance()) {
+        s_instance() = this;
+    } else if (s_instance().get() != this) {
         engine::DestroyImmediate(&sceneObject());
         return;
     }

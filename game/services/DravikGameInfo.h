@@ -6,7 +6,7 @@
 // in later scene loads remove themselves.
 class DravikGameInfo : public engine::Component {
 public:
-    static DravikGameInfo* Instance() { return s_instance.get(); }
+    static DravikGameInfo* Instance() { return s_instance().get(); }
 
     void Start() override;
 
@@ -16,5 +16,9 @@ public:
     void InitAnalytics();
 
 private:
-    static inline engine::Ref<DravikGameInfo> s_instance;
+    struct Registered : engine::EngineState {
+        engine::Ref<DravikGameInfo> instance;
+    };
+    // The first start-up owner of this engine's run.
+    static engine::Ref<DravikGameInfo>& s_instance() { return engine::State<Registered>().instance; }
 };

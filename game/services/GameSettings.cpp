@@ -4,15 +4,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/io/Application.h"
 
 namespace {
 
-std::optional<GameSettings>& Loaded() {
-    static std::optional<GameSettings> s;
-    return s;
-}
+struct LoadedSettings : engine::EngineState {
+    std::optional<GameSettings> settings;
+};
+std::optional<GameSettings>& Loaded() { return engine::State<LoadedSettings>().settings; }
 
 void Apply(const std::string& path, GameSettings& s, bool required) {
     std::string text, error;

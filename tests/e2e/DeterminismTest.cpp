@@ -38,8 +38,8 @@ struct Outcome {
 // One headless run of the main scene: the autopilot plays, the same frames every time.
 Outcome Play(uint64_t seed, int level, int frames) {
     TestDir dir;
-    const Options options = MainSceneOptions(dir, level);
     engine::Engine eng;
+    const Options options = MainSceneOptions(dir, level);
     EXPECT_TRUE(BootGame(eng, options, seed));
     for (int f = 0; f < frames; ++f) eng.Step(1.0f / 60.0f);
 
@@ -59,7 +59,6 @@ Outcome Play(uint64_t seed, int level, int frames) {
         if (s->currentState == SnakeRegular::State::InSnake) ++out.linked;
     }
     out.hash = hash.h;
-    engine::Prefs::Reload();
     return out;
 }
 
@@ -81,26 +80,24 @@ struct WinCounter {
 
 TEST(Matches, FreshInstallPlaysThroughConsentAndSavesOneLevelPerWin) {
     TestDir dir;
-    engine::Application::SetDataPath(VORREL_SOURCE_DIR "/assets");
-    engine::Application::SetPersistentDataPath(dir.path());
-    engine::Prefs::Reload();
-    engine::Input::Reset();
     WinCounter counter;
-    GlobalCallbacks::LevelFinishedDlg.Register({&counter, &WinCounter::OnFinished});
     {
+        engine::Engine eng;
+        engine::Application::SetDataPath(VORREL_SOURCE_DIR "/assets");
+        GlobalCallbacks::LevelFinishedDlg.Register({&counter, &WinCounter::OnFinished});
         Options options;
         options.headless = true;
         options.matches = 3;
         options.dataDir = dir.path();
-        engine::Engine eng;
         ASSERT_TRUE(BootGame(eng, options, 11));
         while (!eng.quitRequested && eng.frame() < 60 * 60 * 8) eng.Step(1.0f / 60.0f);
         eng.NotifyQuit();
         EXPECT_TRUE(eng.quitRequested) << "three matches end the run";
+        EXPECT_EQ(MatchReport::reported(), 3);
     }
-    GlobalCallbacks::LevelFinishedDlg.Unregister({&counter, &WinCounter::OnFinished});
-    EXPECT_EQ(MatchReport::reported(), 3);
     EXPECT_EQ(counter.wins + counter.losses, 3);
+    engine::Engine next;  // the next app run reads what this one stored
+    engine::Application::SetPersistentDataPath(dir.path());
     EXPECT_EQ(engine::Prefs::GetInt("tos"), 1);
     std::string text;
     ASSERT_TRUE(engine::ReadFile(dir.path() + "/ldata.dat", text));
@@ -109,7 +106,6 @@ TEST(Matches, FreshInstallPlaysThroughConsentAndSavesOneLevelPerWin) {
     EXPECT_EQ(save.testCounter, 1);
     ASSERT_TRUE(save.lbData) << "the leaderboard was opened after each match";
     EXPECT_EQ(save.lbData->players.size(), 19u);
-    engine::Prefs::Reload();
 }
 
 }  // namespace

@@ -139,14 +139,13 @@ struct BattleClock {
 
 MatchFigures PlayWatched(int level, uint64_t seed) {
     TestDir dir;
-    const Options options = MainSceneOptions(dir, level);
-
     BattleClock clock;
-    GlobalCallbacks::BattleStarted.Register({&clock, &BattleClock::OnStarted});
-    GlobalCallbacks::TimerEndedDlg.Register({&clock, &BattleClock::OnEnded});
     Watcher watcher;
     {
         engine::Engine eng;
+        const Options options = MainSceneOptions(dir, level);
+        GlobalCallbacks::BattleStarted.Register({&clock, &BattleClock::OnStarted});
+        GlobalCallbacks::TimerEndedDlg.Register({&clock, &BattleClock::OnEnded});
         EXPECT_TRUE(BootGame(eng, options, seed));
         const int before = MatchReport::reported();
         while (MatchReport::reported() == before && eng.frame() < 60 * 200) {
@@ -155,9 +154,6 @@ MatchFigures PlayWatched(int level, uint64_t seed) {
         }
         watcher.figures.finished = MatchReport::reported() > before;
     }
-    GlobalCallbacks::BattleStarted.Unregister({&clock, &BattleClock::OnStarted});
-    GlobalCallbacks::TimerEndedDlg.Unregister({&clock, &BattleClock::OnEnded});
-    engine::Prefs::Reload();
     return watcher.figures;
 }
 

@@ -4,11 +4,13 @@
 
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Color.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 
 using namespace engine;
 
 TEST(Random, SameSeedSameSequence) {
+    Engine eng;
     Random::InitState(42);
     std::vector<uint32_t> a(8), b(8);
     for (auto& x : a) x = Random::NextUInt();
@@ -18,6 +20,7 @@ TEST(Random, SameSeedSameSequence) {
 }
 
 TEST(Random, IntegerRangeExcludesTopFloatRangeIncludesBoth) {
+    Engine eng;
     Random::InitState(7);
     std::map<int, int> seen;
     for (int i = 0; i < 4000; ++i) seen[Random::Range(-2, 2)]++;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "TestDir.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/io/Application.h"
 #include "engine/io/Prefs.h"
@@ -13,12 +14,9 @@ namespace {
 
 class PrefsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Application::SetPersistentDataPath(dir.path());
-        Prefs::Reload();
-    }
-    void TearDown() override { Prefs::Reload(); }
+    void SetUp() override { Application::SetPersistentDataPath(dir.path()); }
     TestDir dir;
+    Engine eng;
 };
 
 TEST_F(PrefsTest, ValuesSurviveARestart) {

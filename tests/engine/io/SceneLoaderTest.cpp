@@ -70,10 +70,8 @@ protected:
             .Field("points", &Walker::points)
             .Field("spawn", &Walker::spawn);
         Application::SetDataPath(dir.path());
-        ClearTemplateCache();
         InstallSceneFiles();
     }
-    void TearDown() override { ClearTemplateCache(); }
     std::string LoadError(const std::string& sceneJson) {
         dir.Write("scenes/Bad.json", sceneJson);
         LogCapture log;

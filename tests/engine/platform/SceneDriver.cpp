@@ -26,8 +26,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    engine::Application::SetDataPath(VORREL_SOURCE_DIR "/assets");
     engine::Engine eng;
+    engine::Application::SetDataPath(VORREL_SOURCE_DIR "/assets");
     engine::InstallEngineModules(eng);
     eng.scenes().LoadScene(scene);
     return engine::RunMainLoop(eng, o);

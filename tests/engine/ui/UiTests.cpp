@@ -135,7 +135,6 @@ protected:
     void SetUp() override {
         Screen::width = 1080;
         Screen::height = 1920;
-        Input::Reset();
         Input::Install(eng);
         RenderSystem::Install(eng);
         UiSystem::Install(eng);
@@ -143,7 +142,6 @@ protected:
         canvasObj->AddComponent<RectTransform>();
         canvasObj->AddComponent<Canvas>();
     }
-    void TearDown() override { EventSystem::Reset(); }
 
     // A box centred on pos (screen pixels when parent is the canvas).
     SceneObject* Box(const char* name, SceneObject* parent, glm::vec2 pos, glm::vec2 size) {

@@ -18,7 +18,6 @@ class CameraOffsetTest : public ::testing::Test {
 protected:
     static constexpr float kDt = 0.0625f;
     void SetUp() override {
-        Time::Reset();
         SceneObject* rig = SceneObject::Create("Rig");
         cam = rig->AddComponent<VirtualCamera>();
         cam->priority = 1;
@@ -29,7 +28,6 @@ protected:
         manager->time = 0.25f;
         eng.Step(kDt);  // Start
     }
-    void TearDown() override { GlobalCallbacks::UnregisterAll(); }
     void Steps(int n) {
         for (int i = 0; i < n; ++i) eng.Step(kDt);
     }

@@ -64,15 +64,13 @@ size_t RegistryCount(const RemovableDelegate* d) {
 
 class ChannelTest : public ::testing::Test {
 protected:
-    void SetUp() override { CallbacksHolder::UnregisterAllDelegates(); }
-    void TearDown() override { CallbacksHolder::UnregisterAllDelegates(); }
-
     std::vector<std::string> Notify(int v) {
         journal.calls.clear();
         channel.NotifyAction(v);
         return journal.calls;
     }
 
+    engine::Engine engine;  // first in, last out: the channels below leave its registry
     Journal journal;
     IntChannel channel;
     Receiver a{&journal, "a", &channel};
@@ -260,7 +258,6 @@ struct ListeningComponent : engine::Component {
 };
 
 TEST_F(ChannelTest, DestroyedComponentReceiverIsSkipped) {
-    engine::Engine engine;
     auto* obj = engine::SceneObject::Create("listener");
     auto* listener = obj->AddComponent<ListeningComponent>();
     channel.Register({listener, &ListeningComponent::OnValue});
@@ -273,7 +270,6 @@ TEST_F(ChannelTest, DestroyedComponentReceiverIsSkipped) {
 }
 
 TEST_F(ChannelTest, PointerPayloadReachesARefParameter) {
-    engine::Engine engine;
     auto* listener = engine::SceneObject::Create("listener")->AddComponent<ListeningComponent>();
     GenericVoidDelegate<ListeningComponent*> pointers;
     pointers.Register({listener, &ListeningComponent::OnKeep});

@@ -259,11 +259,7 @@ TEST_F(RoutineUtilsTest, ADestroyedTargetEndsTheFadeQuietly) {
 
 class PressReleaseTest : public RoutineUtilsTest {
 protected:
-    PressReleaseTest() {
-        engine::Input::Reset();
-        engine::Input::Install(engine);
-    }
-    ~PressReleaseTest() override { engine::Input::Reset(); }
+    PressReleaseTest() { engine::Input::Install(engine); }
     void Pointer(engine::PointerEventType type) {
         engine::Input::Queue({type, {10, 10}, 0});
         engine.Step(kDt);

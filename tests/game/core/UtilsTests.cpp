@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "game/core/BoolObject.h"
@@ -53,6 +54,7 @@ TEST(LayerUtilsTest, ContainsTakesTheLayerModulo32) {
 }
 
 TEST(UtilsTest, RandomEnumValueDrawsEveryValueEvenly) {
+    engine::Engine eng;
     engine::Random::InitState(1234);
     constexpr int kDraws = 40000;
     std::array<int, 4> counts{};
@@ -73,6 +75,7 @@ TEST(TimeUtilsTest, StepIgnoresTimeScaleAndFreezesBelowOnePercent) {
         float timeScale;
         float expected;  // for a 1/60 s frame
     };
+    engine::Engine eng;
     for (Case c : {Case{1, 1 / 60.0f}, Case{0.5f, 1 / 60.0f}, Case{2, 1 / 60.0f}, Case{0.01f, 1 / 60.0f},
                    Case{0.009f, 0}, Case{0, 0}}) {
         engine::Time::timeScale = c.timeScale;
@@ -81,8 +84,6 @@ TEST(TimeUtilsTest, StepIgnoresTimeScaleAndFreezesBelowOnePercent) {
         EXPECT_NEAR(TimeUtils::UnscaledDeltaTime(), c.expected, 1e-7f) << "time scale " << c.timeScale;
         EXPECT_NEAR(TimeUtils::FixedUnscaledDeltaTime(), c.expected == 0 ? 0 : 0.02f, 1e-7f);
     }
-    engine::Time::Reset();
-    engine::Time::fixedDeltaTime = 1 / 60.0f;
 }
 
 }  // namespace

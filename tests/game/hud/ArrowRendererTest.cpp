@@ -56,6 +56,7 @@ TEST(ArrowPlacement, BorderHidingAndRotation) {
 }
 
 TEST(ArrowPlacement, SameStepAsTheWalkEverywhere) {
+    Engine eng;
     Random::InitState(11);
     for (int i = 0; i < 20000; ++i) {
         glm::vec2 c{Random::Range(-700.0f, 700.0f), Random::Range(-1100.0f, 1100.0f)};  // sometimes off screen

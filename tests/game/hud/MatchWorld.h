@@ -48,18 +48,13 @@ protected:
 
     MatchWorld() {
         Log::muteStderr = true;
-        Time::Reset();
         Random::InitState(3);
         InstallEngineModules(eng);
         RegisterGameTypes();
         RegisterMatchUiTypes();
         Application::SetDataPath(std::string(VORREL_SOURCE_DIR) + "/assets");
-        ClearTemplateCache();
     }
-    ~MatchWorld() override {
-        GlobalCallbacks::UnregisterAll();
-        Log::muteStderr = false;
-    }
+    ~MatchWorld() override { Log::muteStderr = false; }
 
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) eng.Step(kDt);

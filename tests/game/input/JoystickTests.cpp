@@ -21,7 +21,6 @@ protected:
     void SetUp() override {
         Screen::width = 1080;
         Screen::height = 1920;
-        Input::Reset();
         Input::Install(eng);
         RenderSystem::Install(eng);
         UiSystem::Install(eng);
@@ -47,12 +46,6 @@ protected:
         GlobalCallbacks::JoystickMovementDlg.Register({this, &JoystickTest::OnMove});
         GlobalCallbacks::JoystickMovementCanceledDlg.Register({this, &JoystickTest::OnCancel});
         Frame();
-    }
-    void TearDown() override {
-        GlobalCallbacks::UnregisterAll();
-        EventSystem::Reset();
-        Screen::width = 540;
-        Screen::height = 960;
     }
     void OnMove(glm::vec2 d) { moves.push_back(d); }
     void OnCancel() { ++cancels; }

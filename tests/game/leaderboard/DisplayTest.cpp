@@ -33,8 +33,6 @@ protected:
     void SetUp() override {
         Screen::width = 1080;
         Screen::height = 1920;
-        Time::Reset();
-        Input::Reset();
         Application::SetDataPath(VORREL_SOURCE_DIR "/assets");
         Application::SetPersistentDataPath(dir.path());
         InstallEngineModules(eng);
@@ -59,11 +57,6 @@ protected:
         manager->names->firstNamesJson = pool + ",\"O\\\"Neil\"]";  // index 30 holds a quote of its own
         manager->leaderboardUi = ui;
         eng.Step(1.0f / 60);
-    }
-    void TearDown() override {
-        TimerUtility::OverrideCurrentTs(std::nullopt);
-        GlobalCallbacks::UnregisterAll();
-        EventSystem::Reset();
     }
 
     // Nineteen dropouts (they never change) with ids 0..18 and scores 190, 180, ... 10.

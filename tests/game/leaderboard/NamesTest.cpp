@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/io/Application.h"
 #include "game/leaderboard/FakeNames.h"
@@ -54,6 +55,7 @@ TEST(FakeNames, DisplayNameDropsQuotes) {
 }
 
 TEST(FakeNames, ShippedPoolHasEnoughDistinctNames) {
+    engine::Engine eng;  // reads from the engine's data path
     auto names = FakeNames::LoadResource("names");
     ASSERT_TRUE(names);
     nlohmann::json j = nlohmann::json::parse(names->firstNamesJson);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/leaderboard/FakeLeaderboardSaveObject.h"
@@ -54,7 +55,7 @@ std::vector<std::string> Pool(int n) {
 class ClockTest : public ::testing::Test {
 protected:
     void SetUp() override { TimerUtility::OverrideCurrentTs(kNow); }
-    void TearDown() override { TimerUtility::OverrideCurrentTs(std::nullopt); }
+    engine::Engine eng;
 };
 
 // ---- One simulated player ------------------------------------------------------------------------
@@ -141,6 +142,7 @@ TEST(FakeEntrySimulate, ProfileDecaysOnlyPastItsBound) {
 }
 
 TEST(FakeEntrySimulate, LongRunPlayerStepsDownOneProfilePerCallThenStopsForGood) {
+    engine::Engine eng;  // draws from the engine's random source
     FakeEntry e = Entry(FakeUserProfile::eCompetitiveHardCore, 0, 30 * kDay);
     const FakeUserProfile expected[] = {FakeUserProfile::eMediumCore, FakeUserProfile::eCasual, FakeUserProfile::eDropout};
     for (FakeUserProfile p : expected) {
@@ -158,6 +160,7 @@ TEST(FakeEntrySimulate, LongRunPlayerStepsDownOneProfilePerCallThenStopsForGood)
 }
 
 TEST(FakeEntrySimulate, ClockGoingBackPlaysNothingAndMovesTheClockBackByWholeGames) {
+    engine::Engine eng;  // draws from the engine's random source
     // The device clock is now a day and a half behind where this player was simulated to.
     FakeEntry e = Entry(FakeUserProfile::eCasual, -(kDay + kDay / 2), 2 * kDay);
     e.score = 5;
@@ -199,6 +202,7 @@ TEST(FakeEntrySimulate, DamagedTimestampsResyncWithoutPlaying) {
 // ---- The board -----------------------------------------------------------------------------------
 
 TEST(FakeLeaderboardSimulate, SimulatesEveryoneThenSortsHighestFirst) {
+    engine::Engine eng;  // draws from the engine's random source
     FakeLeaderboardSaveObject board;
     board.players = {Entry(FakeUserProfile::eDropout, 0, 0, 1), Entry(FakeUserProfile::eCompetitiveHardCore, 10 * kDay, 1, 2),
                      Entry(FakeUserProfile::eDropout, 0, 0, 3)};

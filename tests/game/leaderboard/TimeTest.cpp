@@ -2,12 +2,14 @@
 
 #include <chrono>
 
+#include "engine/core/Engine.h"
 #include "game/leaderboard/DateTimeExtensions.h"
 #include "game/leaderboard/TimerUtility.h"
 
 namespace {
 
 TEST(TimerUtility, CurrentTsCountsFromYearOneAndCanBePinned) {
+    engine::Engine eng;  // the pin is the engine's
     auto unix = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     int64_t ts = TimerUtility::CurrentTs();
     EXPECT_NEAR(double(ts - 62135596800), double(unix), 2.0);

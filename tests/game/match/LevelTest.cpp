@@ -54,16 +54,11 @@ protected:
         RegisterGameTypes();
         Application::SetDataPath(dir.path());
         Application::SetPersistentDataPath(dir.path() + "/data");
-        ClearTemplateCache();
         for (int i = 0; i < 4; ++i)
             dir.Write("templates/L" + std::to_string(i) + ".json",
                       R"({"name": "L)" + std::to_string(i) + R"(", "components": [{"type": "Level", "timeLimitInSeconds": )" +
                           std::to_string(60 + i) + "}]}");
         GlobalCallbacks::LevelLoadedDlg.Register({this, &LevelLoaderTest::OnLevelLoaded});
-    }
-    void TearDown() override {
-        GlobalCallbacks::UnregisterAll();
-        ClearTemplateCache();
     }
     void OnLevelLoaded(Level* level) {
         loadedFrame = engine.frame();

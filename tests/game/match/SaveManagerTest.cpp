@@ -23,7 +23,6 @@ namespace {
 class SaveManagerTest : public ::testing::Test {
 protected:
     void SetUp() override { Application::SetPersistentDataPath(dir.path()); }
-    void TearDown() override { GlobalCallbacks::UnregisterAll(); }
     SaveManager& Spawn() {
         SaveManager::SpawnInstance();
         return *SaveManager::instance();

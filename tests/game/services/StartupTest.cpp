@@ -20,21 +20,16 @@ using namespace engine;
 
 namespace {
 
+// One app run: a fresh engine on the test's data dir, so settings and the save are read anew.
+struct AppRun : Engine {
+    explicit AppRun(const TestDir& dir) { Application::SetPersistentDataPath(dir.path()); }
+};
+
 class StartupTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Application::SetPersistentDataPath(dir.path());
-        Prefs::Reload();
-        SocialSdk::Reset();
-        AnalyticsSdk::Reset();
-    }
-    void TearDown() override {
-        GlobalCallbacks::UnregisterAll();
-        Prefs::Reload();
-    }
     // One app run: the start-up object's first frame, then a quit (which writes the save).
-    int AppRun() {
-        Engine engine;
+    int CountedAppRun() {
+        AppRun engine{dir};
         SceneObject::Create("GameInfo")->AddComponent<DravikGameInfo>();
         engine.Step(0.1f);
         int counter = SaveManager::instance()->saveObject.testCounter;
@@ -45,8 +40,12 @@ protected:
 };
 
 TEST_F(StartupTest, EachAppStartCountsOnce) {
-    EXPECT_EQ(AppRun(), 1);
-    EXPECT_EQ(AppRun(), 2);
+    EXPECT_EQ(CountedAppRun(), 1);
+    AppRun engine{dir};
+    SceneObject::Create("GameInfo")->AddComponent<DravikGameInfo>();
+    EXPECT_FALSE(SocialSdk::IsInitialized());  // each run starts the SDKs itself
+    engine.Step(0.1f);
+    EXPECT_EQ(SaveManager::instance()->saveObject.testCounter, 2);
     EXPECT_TRUE(SocialSdk::IsInitialized());
     EXPECT_TRUE(AnalyticsSdk::IsInitialized());
 }
@@ -59,7 +58,7 @@ TEST_F(StartupTest, AppStartCounterStopsAtItsLargestValue) {
 }
 
 TEST_F(StartupTest, ReloadedStartupSceneDoesNotStartAgain) {
-    Engine engine;
+    AppRun engine{dir};
     SceneObject::Create("GameInfo")->AddComponent<DravikGameInfo>();
     engine.Step(0.1f);
     SaveManager* save = SaveManager::instance();
@@ -73,22 +72,22 @@ TEST_F(StartupTest, ReloadedStartupSceneDoesNotStartAgain) {
 }
 
 TEST_F(StartupTest, ConsentIsAskedUntilAcceptedAcrossRestarts) {
-    EXPECT_TRUE(DravikLogo::requireTos());
     {
-        Engine engine;
+        AppRun engine{dir};
+        EXPECT_TRUE(DravikLogo::requireTos());
         auto* panel = SceneObject::Create("Consent")->AddComponent<TosPopup>();
         EXPECT_TRUE(panel->sceneObject().activeSelf());
         panel->PoliciesReviewed();
         EXPECT_FALSE(panel->sceneObject().activeSelf());
     }
-    Prefs::Reload();  // a new app run
+    AppRun engine{dir};
     EXPECT_FALSE(DravikLogo::requireTos());
-    Engine engine;
     auto* again = SceneObject::Create("Consent")->AddComponent<TosPopup>();
     EXPECT_FALSE(again->sceneObject().activeSelf());  // a returning player never sees it
 }
 
 TEST_F(StartupTest, LinksOpenOnlyWebAddressesAndNeverThroughAShell) {
+    AppRun engine{dir};
     std::vector<std::string> opened;
     static std::vector<std::string>* sink;
     sink = &opened;
@@ -96,7 +95,6 @@ TEST_F(StartupTest, LinksOpenOnlyWebAddressesAndNeverThroughAShell) {
         sink->push_back(url);
         return true;
     };
-    Engine engine;
     auto* panel = SceneObject::Create("Consent")->AddComponent<TosPopup>();
     panel->ShowTos();
     panel->ShowPP();
@@ -107,7 +105,6 @@ TEST_F(StartupTest, LinksOpenOnlyWebAddressesAndNeverThroughAShell) {
     EXPECT_FALSE(Application::OpenURL("https://x rm -rf ~"));
     EXPECT_EQ(opened.size(), 2u);
     EXPECT_TRUE(log.Has(LogLevel::Warning, "only http and https"));
-    Application::urlOpener = nullptr;
 }
 
 TEST_F(StartupTest, LogoSchedule) {
@@ -115,9 +112,12 @@ TEST_F(StartupTest, LogoSchedule) {
         int graphics;
         float seconds;
     } cases[] = {{0, 1.0f}, {1, 1.9f}, {3, 3.7f}};
-    Prefs::SetInt("tos", 1);
+    {
+        AppRun engine{dir};
+        Prefs::SetInt("tos", 1);
+    }
     for (auto& c : cases) {
-        Engine engine;
+        AppRun engine{dir};
         std::string requested;
         engine.scenes().builder = [&](const std::string& name, Scene&) {
             requested = name;
@@ -138,7 +138,7 @@ TEST_F(StartupTest, LogoSchedule) {
 }
 
 TEST_F(StartupTest, FirstTimePlayerConfirmsBeforeTheMainSceneLoads) {
-    Engine engine;
+    AppRun engine{dir};
     std::string requested;
     engine.scenes().builder = [&](const std::string& name, Scene&) {
         requested = name;

@@ -17,7 +17,6 @@ class SpawnerTest : public UnitWorld {
 protected:
     SpawnerTest() {
         Application::SetDataPath(dir.path());
-        ClearTemplateCache();
         dir.Write("templates/Dot.json", R"({"name": "Dot", "components": []})");
         GlobalCallbacks::StickmanSpawnedDlg.Register({this, &SpawnerTest::OnSpawned});
         SceneObject* root = SceneObject::Create("Spawner");
@@ -31,7 +30,6 @@ protected:
         spawner->spawnMax = &max->transform();
         level = SceneObject::Create("Level")->AddComponent<Level>();
     }
-    ~SpawnerTest() override { ClearTemplateCache(); }
 
     void OnSpawned(SnakeRegular*) {
         SceneObject* last = &spawner->transform().GetChild(spawner->transform().childCount() - 1)->sceneObject();

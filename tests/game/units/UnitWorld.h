@@ -41,7 +41,6 @@ protected:
 
     UnitWorld() {
         Log::muteStderr = true;
-        Time::Reset();
         Random::InitState(7);
         InstallEngineModules(eng);
         RegisterGameTypes();
@@ -51,10 +50,7 @@ protected:
         floor->center = {0, -0.5f, 0};
         floor->size = {120, 1, 120};
     }
-    ~UnitWorld() override {
-        GlobalCallbacks::UnregisterAll();
-        Log::muteStderr = false;
-    }
+    ~UnitWorld() override { Log::muteStderr = false; }
 
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) eng.Step(kDt);
