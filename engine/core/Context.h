@@ -136,8 +136,8 @@ struct MemberOf<T S::*> {
 // A static name for one field of per-engine state, e.g.
 //   static constexpr PerEngine<&TimeState::deltaTime> deltaTime{};
 // Reads and writes go to the current engine's copy, so `Time::deltaTime * speed` and
-// `Time::timeScale = 0` read as plain statics. It cannot be copied: `auto t = Time::time` would
-// keep reading the live clock, so write `double t = Time::time` instead.
+// `Time::timeScale = 0` read as plain statics. A copy (`auto t = Time::time`, or a by-value
+// parameter of a template) holds the value read at the copy, as a copy of a plain static would.
 template <auto Member>
 class PerEngine {
 public:
@@ -145,10 +145,13 @@ public:
     using Value = typename detail::MemberOf<decltype(Member)>::Value;
 
     constexpr PerEngine() = default;
-    PerEngine(const PerEngine&) = delete;
-    PerEngine& operator=(const PerEngine&) = delete;
+    PerEngine(const PerEngine& o) : copied_(true), value_(o.get()) {}
+    const PerEngine& operator=(const PerEngine& o) const {
+        get() = o.get();
+        return *this;
+    }
 
-    Value& get() const { return State<StateType>().*Member; }
+    Value& get() const { return copied_ ? value_ : State<StateType>().*Member; }
     operator Value&() const { return get(); }
     Value* operator->() const { return &get(); }
 
@@ -170,6 +173,10 @@ public:
     }
     Value& operator++() const { return ++get(); }
     Value operator++(int) const { return get()++; }
+
+private:
+    bool copied_ = false;
+    mutable Value value_{};
 };
 
 }  // namespace engine

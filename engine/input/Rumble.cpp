@@ -2,17 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/core/Context.h"
+
 namespace engine {
 namespace {
 
-struct State {
+struct Motors : EngineState {
     RumbleBackend* backend = nullptr;
 };
 
-State& S() {
-    static State s;
-    return s;
-}
+Motors& S() { return State<Motors>(); }
 
 }  // namespace
 

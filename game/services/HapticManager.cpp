@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "engine/core/Context.h"
 #include "engine/input/Rumble.h"
 
 namespace HapticPlugin {
@@ -23,15 +24,12 @@ void PlayFrom(const Pulse (&table)[N], int index) {
     engine::Rumble::Play(table[index].low, table[index].high, table[index].milliseconds);
 }
 
-struct State {
+struct Natives : engine::EngineState {
     DesktopHapticNative desktop;
     HapticNative* native = &desktop;
 };
 
-State& S() {
-    static State s;
-    return s;
-}
+Natives& S() { return engine::State<Natives>(); }
 
 }  // namespace
 

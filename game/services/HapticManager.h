@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Context.h"
 
 namespace HapticPlugin {
 
@@ -25,6 +26,10 @@ public:
     bool _kelvaneHapticIsSupport() override;
 };
 
+struct HapticSettings : engine::EngineState {
+    bool Enabled = true;
+};
+
 // Haptic feedback for the game: notification, impact and selection ticks, a support query and a
 // global switch. Main thread only; every call returns at once.
 class HapticManager {
@@ -32,7 +37,7 @@ public:
     HapticManager() = delete;
 
     // Off: the three feedback calls reach no native entry point.
-    static inline bool Enabled = true;
+    static constexpr engine::PerEngine<&HapticSettings::Enabled> Enabled{};
 
     static void Notification(NotificationFeedback feedback);
     static void Impact(ImpactFeedback feedback);

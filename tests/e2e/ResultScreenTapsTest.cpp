@@ -29,19 +29,15 @@ struct Spot {
 
 class ResultScreenTaps : public ::testing::TestWithParam<glm::ivec2> {
 protected:
-    void SetUp() override {
-        engine::Log::muteStderr = true;
+    void SetUp() override { engine::Log::muteStderr = true; }
+    void TearDown() override { engine::Log::muteStderr = false; }
+    // A fresh engine's paths and settings: consent given, the screen at the test's size.
+    void Prepare(glm::ivec2 size) {
         engine::Application::SetDataPath(VORREL_SOURCE_DIR "/assets");
         engine::Application::SetPersistentDataPath(dir.path());
-        engine::Prefs::Reload();
         engine::Prefs::SetInt("tos", 1);
-        engine::Input::Reset();
-        engine::ClearTemplateCache();
-    }
-    void TearDown() override {
-        engine::Prefs::Reload();
-        engine::EventSystem::Reset();
-        engine::Log::muteStderr = false;
+        engine::Screen::width = size.x;
+        engine::Screen::height = size.y;
     }
     void Tap(engine::Engine& eng, glm::vec2 p) {
         engine::Input::Queue({engine::PointerEventType::Down, p, 0});
@@ -58,12 +54,11 @@ TEST_P(ResultScreenTaps, TheSameSpotOpensClosesAndMovesOn) {
                           {0.03f, 0.97f, "top left"},  {0.97f, 0.03f, "bottom right"}, {0.5f, 0.12f, "the hints"}};
     for (const Spot& spot : spots) {
         SCOPED_TRACE(spot.name);
-        engine::Screen::width = size.x;
-        engine::Screen::height = size.y;
+        engine::Engine eng;
+        Prepare(size);
         Options options;  // a window's set-up, without the autopilot: the player stands still
         options.scene = "Scene_Vorrel";
         options.dataDir = dir.path();
-        engine::Engine eng;
         ASSERT_TRUE(BootGame(eng, options, 3));
         engine::Ref<VictoryScreen> screen;
         for (int f = 0; f < 60 * 100 && !(screen && screen->acceptsTaps()); ++f) {

@@ -27,7 +27,6 @@ public:
 class ShakeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Time::Reset();
         SceneObject* o = SceneObject::Create("Camera");
         o->transform().SetLocalPosition({1, 2, 3});
         o->transform().SetLocalEulerAngles({20, 10, 0});
@@ -151,7 +150,6 @@ TEST_F(ShakeTest, SwitchedOffMidShakeTakesTheOffsetsBack) {
 // The match camera is placed by the rig every frame: the shake must show on top of it and leave the
 // rig's pose exactly when it is over.
 TEST(ShakeOnRig, ShowsOnARigDrivenCameraAndLeavesTheRigPose) {
-    Time::Reset();
     Engine eng;
     CameraBrain::Install(eng);
     SceneObject* camObj = SceneObject::Create("Main Camera");
@@ -184,7 +182,6 @@ TEST(ShakeOnRig, ShowsOnARigDrivenCameraAndLeavesTheRigPose) {
 }
 
 TEST(StressInducerTest, StressFallsOffWithTheSquareOfTheDistance) {
-    Time::Reset();
     Engine eng;
     SceneObject* src = SceneObject::Create("Blast");
     auto* inducer = src->AddComponent<StressInducer>();

@@ -20,7 +20,6 @@ constexpr float kDt = 1.0f / 240.0f;  // fine frames: the way back is measured t
 class SlowdownTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Time::Reset();
         SceneObject* vignetteObj = SceneObject::Create(SceneObjectDef{.name = "Vignette", .active = false});
         vignette = vignetteObj->AddComponent<Image>();
         vignette->color.a = 0.8f;
@@ -106,7 +105,6 @@ TEST_F(SlowdownTest, SlowMotionEndsWithTheComponent) {
 }
 
 TEST(Billboard, FacesTheCameraEveryFrame) {
-    Time::Reset();
     Engine eng;
     SceneObject* cam = SceneObject::Create("Main Camera");
     cam->AddComponent<Camera>();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/input/Rumble.h"
 #include "game/services/HapticManager.h"
 
@@ -34,11 +35,7 @@ struct FakePad : engine::RumbleBackend {
 
 class HapticsTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        HapticManager::Enabled = true;
-        HapticManager::SetNative(nullptr);
-        engine::Rumble::SetBackend(nullptr);
-    }
+    engine::Engine eng;  // the switch, the native layer and the rumble backend are the engine's
     static void EveryFeedback() {
         HapticManager::Notification(NotificationFeedback::Warning);
         HapticManager::Impact(ImpactFeedback::Heavy);
