@@ -1,80 +1,18 @@
 #include "app/Balance.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "app/MatchRunner.h"
 #include "app/Options.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/io/Application.h"
-
-extern char** environ;
-
-namespace {
-
-// One match in a child process: a fresh data dir, the level and seed given, its JSON line read back.
-// Returns 1 won, 0 lost, -1 when it did not finish.
-int PlayChild(const char* self, int level, uint64_t seed, const Options& options, std::string& why) {
-    char tmpl[] = "/tmp/vorrel-balance-XXXXXX";
-    if (!mkdtemp(tmpl)) {
-        why = "no temporary directory";
-        return -1;
-    }
-    std::vector<std::string> args = {self, "--headless", "--level", std::to_string(level), "--seed",
-                                     std::to_string(seed), "--data-dir", tmpl};
-    if (options.skillGiven) args.insert(args.end(), {"--skill", std::to_string(options.skill)});
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) {
-        why = "no pipe";
-        std::filesystem::remove_all(tmpl);
-        return -1;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, self, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string text;
-    if (rc == 0) {
-        char buf[4096];
-        ssize_t n;
-        while ((n = read(out[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
-            if (n > 0) text.append(buf, size_t(n));
-    }
-    close(out[0]);
-    int status = 0;
-    if (rc == 0) waitpid(pid, &status, 0);
-    std::filesystem::remove_all(tmpl);
-    if (rc != 0) {
-        why = "cannot start " + engine::Log::Quote(self);
-        return -1;
-    }
-    auto line = nlohmann::json::parse(text.substr(0, text.find('\n')), nullptr, false);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !line.is_object() || !line.contains("result")) {
-        why = "the match did not finish (exit status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
-        return -1;
-    }
-    return line["result"] == "win" ? 1 : 0;
-}
-
-}  // namespace
 
 void WilsonInterval(int wins, int matches, double& low, double& high) {
     if (matches <= 0) {
@@ -134,38 +72,56 @@ std::vector<std::string> MainSceneLevels() {
     return names;
 }
 
-int RunBalanceCommand(const Options& options, const char* self) {
-    uint64_t firstSeed = options.seedGiven ? options.seed : 1;
-    std::vector<std::string> names = MainSceneLevels();
-    if (names.empty()) return 1;
-    auto start = std::chrono::steady_clock::now();
-    std::vector<LevelBalance> rows;
-    int unfinished = 0;
-    for (int level = 0; level < int(names.size()); ++level) {
-        LevelBalance row{.level = level, .name = names[size_t(level)]};
-        for (int k = 0; k < options.balance; ++k) {
-            std::string why;
-            int won = PlayChild(self, level, firstSeed + uint64_t(k), options, why);
-            if (won < 0) {
-                engine::Log::Warning("balance: level " + std::to_string(level) + " seed " +
-                                     std::to_string(firstSeed + uint64_t(k)) + ": " + why);
-                ++unfinished;
-                continue;
-            }
-            ++row.matches;
-            row.wins += won;
+std::vector<LevelBalance> RunBalance(int seeds, uint64_t firstSeed, int jobs, float skill, int* unfinished) {
+    std::vector<std::string> names;
+    {
+        engine::Engine probe;  // only for its assets folder; gone before the matches take the thread
+        names = MainSceneLevels();
+    }
+    std::vector<MatchSpec> specs;
+    for (int level = 0; level < int(names.size()); ++level)
+        for (int k = 0; k < seeds; ++k) specs.push_back({.level = level, .seed = firstSeed + uint64_t(k), .skill = skill});
+    std::vector<MatchRun> runs = PlayMatches(specs, jobs);
+
+    std::vector<LevelBalance> rows(names.size());
+    for (size_t level = 0; level < names.size(); ++level) rows[level] = {.level = int(level), .name = names[level]};
+    int lost = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (!runs[i].finished) {
+            engine::Log::Warning("balance: level " + std::to_string(specs[i].level) + " seed " +
+                                 std::to_string(specs[i].seed) + ": " + runs[i].error);
+            ++lost;
+            continue;
         }
+        LevelBalance& row = rows[size_t(specs[i].level)];
+        ++row.matches;
+        row.wins += runs[i].result.won;
+    }
+    for (LevelBalance& row : rows) {
         row.winRate = row.matches ? double(row.wins) / row.matches : 0;
         WilsonInterval(row.wins, row.matches, row.low, row.high);
-        std::printf("%s\n", BalanceLine(row).c_str());
-        std::fflush(stdout);
-        rows.push_back(row);
     }
+    if (unfinished) *unfinished = lost;
+    return rows;
+}
+
+int RunBalanceCommand(const Options& options) {
+    int jobs = options.jobs > 0 ? options.jobs : int(std::max(1u, std::thread::hardware_concurrency()));
+    uint64_t firstSeed = options.seedGiven ? options.seed : 1;
+    // The matches' own info lines would bury the table; warnings and errors still show.
+    engine::Log::stderrLevel = engine::LogLevel::Warning;
+    auto start = std::chrono::steady_clock::now();
+    int unfinished = 0;
+    std::vector<LevelBalance> rows =
+        RunBalance(options.balance, firstSeed, jobs, options.skillGiven ? options.skill : -1, &unfinished);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (rows.empty()) return 1;
+    for (const LevelBalance& row : rows) std::printf("%s\n", BalanceLine(row).c_str());
+    std::fflush(stdout);
     char skill[64] = "skill drawn per match";
     if (options.skillGiven) std::snprintf(skill, sizeof skill, "skill %g", double(options.skill));
-    std::fprintf(stderr, "%s%d seeds per level from seed %llu, %s, %.1f s\n", BalanceTable(rows).c_str(),
-                 options.balance, (unsigned long long)firstSeed, skill, seconds);
+    std::fprintf(stderr, "%s%d seeds per level from seed %llu, %s, %d threads, %.1f s\n", BalanceTable(rows).c_str(),
+                 options.balance, (unsigned long long)firstSeed, skill, jobs, seconds);
     if (unfinished) std::fprintf(stderr, "vorrel: %d matches did not finish\n", unfinished);
     return unfinished ? 1 : 0;
 }

@@ -26,7 +26,8 @@ void RegisterAllTypes() {
     });
 }
 
-bool BootGame(engine::Engine& engine, const Options& options, uint64_t seed) {
+bool BootGame(engine::Engine& engine, const Options& options, uint64_t seed,
+              std::function<void(const MatchReportResult&)> onResult) {
     RegisterAllTypes();
     engine::Random::InitState(seed);
     if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
@@ -40,7 +41,7 @@ bool BootGame(engine::Engine& engine, const Options& options, uint64_t seed) {
         if (engine::SceneObject* overlay = engine::Instantiate("PauseOverlay")) engine::DontDestroyOnLoad(*overlay);
     // A window run with the autopilot plays on until closed unless --matches says otherwise.
     int matches = options.headless || options.matchesGiven ? options.matches : 0;
-    MatchReport::Install(engine, {.seed = seed, .matches = matches});
+    MatchReport::Install(engine, {.seed = seed, .matches = matches, .onResult = std::move(onResult)});
     if (options.level >= 0) LevelLoader::debugLevelIndex = options.level;
 
     std::string first = options.scene.empty() ? kFirstScene : options.scene;

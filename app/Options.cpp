@@ -51,6 +51,8 @@ const char* Usage() {
            "  --balance N          headless: play every level from a fresh save with N seeds (from --seed,\n"
            "                       default 1); one JSON line per level on standard output, a table on\n"
            "                       standard error\n"
+           "  --jobs N             threads for --balance, one engine each (default: one per core); the\n"
+           "                       figures are the same for any N\n"
            "  --import-sheet NAME FILE\n"
            "                       write the table caches of worksheet NAME from FILE (\"-\": standard\n"
            "                       input), a downloaded response whose \"values\" holds the rows, to\n"
@@ -173,6 +175,12 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             o.importSheet = true;
             o.sheetName = argv[++i];
             o.sheetFile = argv[++i];
+        } else if (a == "--jobs") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, o.jobs) || o.jobs < 1 || o.jobs > 1024) {
+                error = "--jobs expects a number of threads from 1 to 1024, got " + engine::Log::Quote(v);
+                return std::nullopt;
+            }
         } else {
             error = "unknown option " + engine::Log::Quote(a);
             return std::nullopt;
@@ -195,6 +203,9 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             error = clash;
             return std::nullopt;
         }
+    } else if (o.jobs > 0) {
+        error = "--jobs needs --balance";
+        return std::nullopt;
     }
     if (o.skillGiven && !o.headless && !o.autoplay) {
         error = "--skill needs --headless or --autoplay";

@@ -32,6 +32,8 @@ struct Options {
     std::string sheetName;
     std::string sheetFile;
     bool bakeNavMesh = false;
+    // --jobs N: threads for a balance run, one engine each (0: one per core).
+    int jobs = 0;
 };
 
 // Parses argv; on bad input returns nullopt and sets error to a one-line message.

@@ -22,9 +22,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     // Each match runs in a child process of this same program.
-    if (options->balance > 0) return RunBalanceCommand(*options, "/proc/self/exe");
     if (options->importSheet) return RunImportSheet(options->sheetName, options->sheetFile, std::cin, std::cout);
     if (options->bakeNavMesh) return BakeNavMeshes();
+    if (options->balance > 0) return RunBalanceCommand(*options);
     uint64_t seed = options->seedGiven ? options->seed
                                        : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     if (options->headless) engine::CatchStopSignals();

@@ -32,10 +32,16 @@ TEST(Options, ValidFlags) {
     ASSERT_TRUE(s);
     EXPECT_TRUE(s->skillGiven);
     EXPECT_EQ(s->skill, 0.0f);
+    auto b = Parse({"--headless", "--balance", "100", "--jobs", "4", "--seed", "7"});
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->balance, 100);
+    EXPECT_EQ(b->jobs, 4);
     auto d = Parse({});
     ASSERT_TRUE(d);
     EXPECT_FALSE(d->bakeNavMesh);
     EXPECT_EQ(d->matches, 1);
+    EXPECT_EQ(d->balance, 0);
+    EXPECT_EQ(d->jobs, 0);  // one thread per core
     EXPECT_EQ(d->width, 540);
     EXPECT_EQ(d->height, 960);
     EXPECT_FALSE(d->skillGiven);
@@ -71,6 +77,12 @@ TEST(Options, BadInputIsRefusedWithAOneLineReason) {
         {{"--scene", "a/\n[error] forged"}, R"(got "a/\n[error] forged")"},
         {{"--seed", "1\r\n2"}, R"(got "1\r\n2")"},
         {{"--bo\ngus"}, R"(unknown option "--bo\ngus")"},
+        {{"--balance", "10"}, "--balance needs --headless"},
+        {{"--headless", "--balance", "0"}, "--balance expects"},
+        {{"--headless", "--balance", "5", "--matches", "3"}, "drop --matches"},
+        {{"--headless", "--balance", "5", "--level", "2"}, "drop --level"},
+        {{"--headless", "--jobs", "4"}, "--jobs needs --balance"},
+        {{"--headless", "--balance", "5", "--jobs", "0"}, "--jobs expects"},
     };
     for (auto& c : cases) {
         std::string error;
