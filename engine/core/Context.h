@@ -179,4 +179,25 @@ private:
     mutable Value value_{};
 };
 
+// Arithmetic with a per-engine field reads its value first, so templates that deduce from both
+// operands (glm's `vec3 * float`) see the value's own type.
+#define VORREL_PER_ENGINE_OPERATOR(op)                                                           \
+    template <auto M, class U>                                                                   \
+    auto operator op(const PerEngine<M>& a, const U& b)->decltype(a.get() op b) {                \
+        return a.get() op b;                                                                     \
+    }                                                                                            \
+    template <class U, auto M>                                                                   \
+    auto operator op(const U& a, const PerEngine<M>& b)->decltype(a op b.get()) {                \
+        return a op b.get();                                                                     \
+    }                                                                                            \
+    template <auto M, auto N>                                                                    \
+    auto operator op(const PerEngine<M>& a, const PerEngine<N>& b)->decltype(a.get() op b.get()) { \
+        return a.get() op b.get();                                                               \
+    }
+VORREL_PER_ENGINE_OPERATOR(+)
+VORREL_PER_ENGINE_OPERATOR(-)
+VORREL_PER_ENGINE_OPERATOR(*)
+VORREL_PER_ENGINE_OPERATOR(/)
+#undef VORREL_PER_ENGINE_OPERATOR
+
 }  // namespace engine

@@ -160,8 +160,6 @@ std::shared_ptr<Mesh> Get(const std::string& name) {
     return it == All().end() ? nullptr : it->second;
 }
 
-void Register() {
-    for (auto& [name, mesh] : All()) engine::Assets::Add<Mesh>(name, mesh);
-}
+void Register() { engine::Assets::AddLoader<Mesh>("decor", &Get); }
 
 }  // namespace DecorMeshes

@@ -1,17 +1,16 @@
 #include "game/services/AdMediation.h"
 
+#include "engine/core/Context.h"
 #include "game/services/DesktopAdNetwork.h"
 
 namespace {
 
-struct State {
+// The agent of one engine (a test's scripted one goes with its engine).
+struct Agents : engine::EngineState {
     std::unique_ptr<AdMediationAgent> agent;
 };
 
-State& S() {
-    static State s;
-    return s;
-}
+Agents& S() { return engine::State<Agents>(); }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
+#include "game/core/EngineChannel.h"
 #include "game/core/GenericVoidDelegate.h"
 #include "game/tools/TouchInfo.h"
 
@@ -29,8 +30,11 @@ public:
     engine::AnimationCurve drawCurve;
     std::vector<glm::vec3> touchPositions;  // lifted points of the current (or last) stroke
 
-    // The stroke-finished channel; handlers read the points during the call.
-    static inline CallbackGenerics::GenericVoidDelegate<TouchInfo> OnDrawFinishedDelegate;
+    // The stroke-finished channel, one per engine; handlers read the points during the call.
+    struct Channels : engine::EngineState {
+        CallbackGenerics::GenericVoidDelegate<TouchInfo> OnDrawFinishedDelegate;
+    };
+    static constexpr CallbackGenerics::EngineChannel<&Channels::OnDrawFinishedDelegate> OnDrawFinishedDelegate{};
 
     // Adds one floor point (unlifted) to the stroke.
     void UpdateLine(glm::vec3 newPos);

@@ -26,19 +26,16 @@ class LevelDecor : public ::testing::TestWithParam<int> {};
 
 TEST_P(LevelDecor, SceneryIsDrawnAndClearsTheViewOfTheLeader) {
     TestDir dir;
+    engine::LogCapture log;
+    engine::Engine eng;
     engine::Application::SetDataPath(VORREL_SOURCE_DIR "/assets");
-    engine::Input::Reset();
-    engine::ClearTemplateCache();
     engine::Application::SetPersistentDataPath(dir.path());
-    engine::Prefs::Reload();
     engine::Prefs::SetInt("tos", 1);
     Options options;
     options.headless = true;
     options.dataDir = dir.path();
     options.scene = "Scene_Vorrel";
     options.level = GetParam();
-    engine::LogCapture log;
-    engine::Engine eng;
     ASSERT_TRUE(BootGame(eng, options, 3));
     // Through the countdown: the player's leader still stands on its start, and the checks have run.
     for (int f = 0; f < 150; ++f) eng.Step(1.0f / 60.0f);
@@ -73,7 +70,6 @@ TEST_P(LevelDecor, SceneryIsDrawnAndClearsTheViewOfTheLeader) {
     EXPECT_EQ(!eng.FindObjectsOfType<RandomDisableObstacle>().empty(), cycle);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, ""), 0);
     EXPECT_EQ(log.Count(engine::LogLevel::Error, ""), 0);
-    engine::Prefs::Reload();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelDecor, ::testing::Range(0, 6));

@@ -51,7 +51,6 @@ protected:
     LevelNav() {
         Log::muteStderr = true;
         Application::SetDataPath(VORREL_SOURCE_DIR "/assets");
-        ClearTemplateCache();
         InstallEngineModules(engine);
         RegisterGameTypes();
     }

@@ -77,7 +77,6 @@ TEST_P(ResultScreenTaps, TheSameSpotOpensClosesAndMovesOn) {
         ASSERT_TRUE(screen);
         Tap(eng, p);
         EXPECT_FALSE(screen) << "the third tap reloads the scene for the next match";
-        GlobalCallbacks::UnregisterAll();
     }
 }
 

@@ -22,7 +22,6 @@ protected:
 
     DecorWorld() {
         Log::muteStderr = true;
-        Time::Reset();
         Random::InitState(11);
         InstallEngineModules(eng);
         RegisterGameTypes();
@@ -33,10 +32,7 @@ protected:
         floor->center = {0, -0.5f, 0};
         floor->size = {60, 1, 60};
     }
-    ~DecorWorld() override {
-        GlobalCallbacks::UnregisterAll();
-        Log::muteStderr = false;
-    }
+    ~DecorWorld() override { Log::muteStderr = false; }
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) eng.Step(kDt);
     }

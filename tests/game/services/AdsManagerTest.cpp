@@ -43,20 +43,14 @@ protected:
     static constexpr const char* kKey = "7d3f1a9c2";  // the one in assets/Resources/settings.json
 
     void SetUp() override {
-        Time::Reset();
         Log::muteStderr = true;
         Application::SetDataPath(VORREL_SOURCE_DIR "/assets");
         Application::SetPersistentDataPath(dir.path());
-        GameSettings::Reload();
         auto scripted = std::make_unique<ScriptedAdAgent>();
         agent = scripted.get();
         AdMediation::SetAgent(std::move(scripted));
     }
-    void TearDown() override {
-        AdMediation::SetAgent(nullptr);
-        GameSettings::Reload();
-        Log::muteStderr = false;
-    }
+    void TearDown() override { Log::muteStderr = false; }
     // A manager as the logo scene makes it, one frame on (initialised), with the start-up calls taken.
     AdsManager* StartedManager() {
         auto* m = SceneObject::Create("AdsManager")->AddComponent<AdsManager>();

@@ -35,14 +35,9 @@ struct Callbacks : Object {
 class DesktopAdsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Time::Reset();
         Log::muteStderr = true;
-        Screen::width = 540;
-        Screen::height = 960;
-        Input::Reset();
         Application::SetDataPath(VORREL_SOURCE_DIR "/assets");
         Application::SetPersistentDataPath(dir.path());
-        GameSettings::Reload();
         InstallEngineModules(eng);
         auto desktop = std::make_unique<DesktopAdNetwork>();
         network = desktop.get();
@@ -50,12 +45,7 @@ protected:
         manager = SceneObject::Create("AdsManager")->AddComponent<AdsManager>();
         eng.Step(kDt);
     }
-    void TearDown() override {
-        AdMediation::SetAgent(nullptr);
-        EventSystem::Reset();
-        Input::Reset();
-        Log::muteStderr = false;
-    }
+    void TearDown() override { Log::muteStderr = false; }
     void Seconds(float s) {
         for (int i = 0; i < int(s / kDt + 0.5f); ++i) eng.Step(kDt);
     }

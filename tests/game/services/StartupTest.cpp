@@ -52,8 +52,8 @@ TEST_F(StartupTest, EachAppStartCountsOnce) {
 
 TEST_F(StartupTest, AppStartCounterStopsAtItsLargestValue) {
     dir.Write("ldata.dat", R"({"testCounter":2147483646,"levelCounter":3,"lbData":null})");
-    EXPECT_EQ(AppRun(), 2147483647);
-    EXPECT_EQ(AppRun(), 2147483647);  // no wrap to a negative count
+    EXPECT_EQ(CountedAppRun(), 2147483647);
+    EXPECT_EQ(CountedAppRun(), 2147483647);  // no wrap to a negative count
     EXPECT_EQ(SaveObject::FromJson(dir.Read("ldata.dat")).levelCounter, 3);
 }
 
@@ -176,6 +176,7 @@ TEST_F(StartupTest, LogoWithoutAConsentPanelSaysSoAndGoesOn) {
 TEST_F(StartupTest, SettingIntegersBeyondIntAreNotReadWrapped) {
     // 4294967297 read as a 32-bit int is 1: consent would count as given.
     dir.Write("prefs.json", R"({"tos":4294967297,"big":-2147483649,"ok":7,"name":"x","f":1.5})");
+    AppRun engine{dir};
     LogCapture log;
     EXPECT_TRUE(DravikLogo::requireTos());
     EXPECT_EQ(Prefs::GetInt("tos", 0), 0);

@@ -36,6 +36,7 @@ protected:
         HapticPlugin::HapticManager::SetNative(&haptics);
         Step();
     }
+    // The recorder goes before the engine does.
     ~DrawTouchTest() override { HapticPlugin::HapticManager::SetNative(nullptr); }
 
     // Copies the points during the notification, as listeners must.

@@ -21,24 +21,15 @@ namespace tool_test {
 
 using namespace engine;
 
-// The engine modules and the game's types, with a clean pointer, at the default screen size.
+// The engine modules and the game's types in a fresh engine (default screen size, no pointer).
 class ToolEngine : public ::testing::Test {
 protected:
     ToolEngine() {
         Log::muteStderr = true;
-        Time::Reset();
-        Input::Reset();
-        Screen::width = 540;
-        Screen::height = 960;
         InstallEngineModules(eng);
         RegisterGameTypes();
     }
-    ~ToolEngine() override {
-        EventSystem::Reset();
-        Input::Reset();
-        GlobalCallbacks::UnregisterAll();
-        Log::muteStderr = false;
-    }
+    ~ToolEngine() override { Log::muteStderr = false; }
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) eng.Step(1.0f / 60);
     }
