@@ -21,8 +21,10 @@ int main(int argc, char** argv) {
         std::fputs(Usage(), stdout);
         return 0;
     }
-    // Each match runs in a child process of this same program.
-    if (options->importSheet) return RunImportSheet(options->sheetName, options->sheetFile, std::cin, std::cout);
+    if (options->importSheet) {
+        engine::Engine eng;  // the assets folder is the engine's setting
+        return RunImportSheet(options->sheetName, options->sheetFile, std::cin, std::cout);
+    }
     if (options->bakeNavMesh) return BakeNavMeshes();
     if (options->balance > 0) return RunBalanceCommand(*options);
     uint64_t seed = options->seedGiven ? options->seed

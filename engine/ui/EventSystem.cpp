@@ -172,7 +172,7 @@ void EventSystem::Submit() {
         }
     }
     if (!top) return;
-    layoutSettled = false;
+    R().layoutSettled = false;
     Engine::Get().Call(*top, "onClick", [top] { top->onClick.Invoke(); });
 }
 

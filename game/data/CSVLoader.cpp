@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/io/Application.h"
 #include "engine/io/Resources.h"
@@ -15,15 +16,12 @@
 
 namespace {
 
-// The loader's process-wide state, kept together so that it can move into the engine context.
-struct CSVLoaderState {
+// The loader's tables, one set per engine.
+struct CSVLoaderState : engine::EngineState {
     std::map<std::string, CsvTable> loadedCsv;
 };
 
-CSVLoaderState& State() {
-    static CSVLoaderState state;
-    return state;
-}
+CSVLoaderState& State() { return engine::State<CSVLoaderState>(); }
 
 #ifdef _WIN32
 constexpr std::string_view kNewLine = "\r\n";

@@ -7,6 +7,7 @@
 #include "TestDir.h"
 #include "app/ImportSheet.h"
 #include "app/Options.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/io/Application.h"
 
@@ -31,6 +32,7 @@ struct ImportSheetCommand : ::testing::Test {
         return RunImportSheet(name, file, in, out);
     }
     TestDir dir;
+    engine::Engine eng;  // the command runs in the engine main makes for it
     std::ostringstream out;
 };
 

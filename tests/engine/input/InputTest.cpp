@@ -26,7 +26,6 @@ TEST(Keys, PressesAndReleasesShowForOneFrameAndHeldKeysStayHeld) {
         {{}, false, false, false},
     };
     Engine eng;
-    Input::Reset();
     Input::Install(eng);
     int n = 0;
     for (const Frame& f : frames) {

@@ -93,7 +93,6 @@ TEST(WindowPause, KeysOrFocusLossPauseAndKeysOrAClickResume) {
     Log::muteStderr = true;
     for (const Case& c : cases) {
         Engine eng;
-        Input::Reset();
         InstallEngineModules(eng);
         SceneObject* canvas = SceneObject::Create("Canvas");
         canvas->AddComponent<RectTransform>();

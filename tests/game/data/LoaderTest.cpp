@@ -25,8 +25,6 @@ class Host : public Component {};
 class TableLoading : public ::testing::Test {
 protected:
     void SetUp() override {
-        Time::Reset();
-        CSVLoader::ClearCache();
         Application::SetDataPath(dir.path());
         dir.Write("Resources/Data/UnitsBinary.bytes", "Name\u2551Speed\u2588Bob\u25513\u2551\u2588Ann\u2551\u2248\u2551\u2588");
         dir.Write("Resources/Data/Units.csv", "Name,Speed\nWrong,0\n");
@@ -35,7 +33,6 @@ protected:
         csvFile = dir.Write("loose/Waves.csv", "Wave,Count\n1,5\n");
         host = SceneObject::Create("host")->AddComponent<Host>();
     }
-    void TearDown() override { CSVLoader::ClearCache(); }
 
     struct Calls {
         int count = 0;
@@ -148,9 +145,8 @@ TEST_F(TableLoading, ExampleRaisesItsFlagsOnceEveryTableCalledBack) {
 
 // The shipped sandbox scene loads its two sample tables and shows their rows.
 TEST(TablesSandboxScene, ShowsTheRowsOfBothSampleTables) {
-    CSVLoader::ClearCache();
-    Application::SetDataPath(VORREL_SOURCE_DIR "/assets");
     Engine eng;
+    Application::SetDataPath(VORREL_SOURCE_DIR "/assets");
     InstallEngineModules(eng);
     RegisterGameTypes();
     LogCapture log;
@@ -175,7 +171,6 @@ TEST(TablesSandboxScene, ShowsTheRowsOfBothSampleTables) {
         EXPECT_NE(shown.find(row), std::string::npos) << row;
     EXPECT_EQ(log.Count(LogLevel::Error, ""), 0);
     EXPECT_EQ(log.Count(LogLevel::Warning, ""), 0);
-    CSVLoader::ClearCache();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "TestDir.h"
 #include "TableRows.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/io/Application.h"
 #include "game/data/CSVLoader.h"
@@ -104,6 +105,7 @@ TEST(SheetImport, MalformedResponsesAndUnsafeNamesWriteNothing) {
         {"name: too long", std::string(201, 'a'), "{}", "longer than 200 bytes"},
     };
     TestDir dir;
+    engine::Engine eng;
     engine::Application::SetDataPath(dir.path());
     for (const Case& c : cases) {
         LogCapture log;
@@ -117,6 +119,7 @@ TEST(SheetImport, MalformedResponsesAndUnsafeNamesWriteNothing) {
 
 TEST(SheetImport, WritesBothCacheFilesUnderTheAssetsFolder) {
     TestDir dir;
+    engine::Engine eng;
     engine::Application::SetDataPath(dir.path());
     std::string response = R"({"range":"Units!A1:B3","values":[["Name","Speed"],["Bob","3"],["Ann","3"]]})";
     SheetImport result = CSVLoader::ParseWebRequestResponse({"Units", response});
@@ -139,6 +142,7 @@ TEST(SheetImport, WritesBothCacheFilesUnderTheAssetsFolder) {
 
 TEST(SheetImport, AFailedWriteIsLoggedAndTheOtherFileStillTried) {
     TestDir dir;
+    engine::Engine eng;
     // The folders cannot be made where a file stands.
     std::string blocker = dir.Write("Resources", "not a folder");
     engine::Application::SetDataPath(dir.path());
