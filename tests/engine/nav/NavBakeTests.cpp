@@ -103,6 +103,7 @@ TEST(NavMeshBake, DamagedOrForeignBytesAreRefused) {
 }
 
 TEST(NavMeshBake, TheKeyFollowsGeometryAndSettingsToAThousandthOfAUnit) {
+    Engine eng;  // bake paths are under the engine's assets folder
     const NavMeshBuildInput in = Walled();
     const uint64_t key = NavMeshBakeKey(in, {});
     auto moved = [&](float dx) {
@@ -131,8 +132,8 @@ TEST(NavMeshBake, TheKeyFollowsGeometryAndSettingsToAThousandthOfAUnit) {
 TEST(NavMeshBake, AStaleBakeIsDetectedAndBuiltAroundOnce) {
     Log::muteStderr = true;
     TestDir dir;
-    Application::SetDataPath(dir.path());
     Engine engine;
+    Application::SetDataPath(dir.path());
     Navigation::Install(engine);
     auto makeLevel = [](float blockX) {
         SceneObject* level = SceneObject::Create("BakeLevel");

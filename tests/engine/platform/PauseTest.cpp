@@ -114,7 +114,6 @@ TEST(WindowPause, KeysOrFocusLossPauseAndKeysOrAClickResume) {
         o.width = o.height = 200;
         o.maxFrames = 200;
         int rc = RunMainLoop(eng, o);
-        EventSystem::Reset();
         if (rc != 0 && script->frames == 0) GTEST_SKIP() << "no offscreen GL window here";
         EXPECT_EQ(rc, 0);
         EXPECT_EQ(script->pauses, (std::vector<bool>{true, false})) << int(c.pause) << " then " << int(c.resume);

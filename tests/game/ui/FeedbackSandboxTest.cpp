@@ -36,13 +36,8 @@ class FeedbackSandboxTest : public ::testing::Test {
 protected:
     FeedbackSandboxTest() {
         Log::muteStderr = true;
-        Time::Reset();
-        Input::Reset();
-        Screen::width = 540;
-        Screen::height = 960;
         Application::SetDataPath(VORREL_SOURCE_DIR "/assets");
         Application::SetPersistentDataPath(dir.path());
-        GameSettings::Reload();
         AdMediation::SetAgent(std::make_unique<DesktopAdNetwork>());
         InstallEngineModules(eng);
         RegisterGameTypes();
@@ -50,14 +45,7 @@ protected:
         eng.Step(0);
         Seconds(0.1f);
     }
-    ~FeedbackSandboxTest() override {
-        AdMediation::SetAgent(nullptr);
-        EventSystem::Reset();
-        Input::Reset();
-        GlobalCallbacks::UnregisterAll();
-        Time::timeScale = 1;
-        Log::muteStderr = false;
-    }
+    ~FeedbackSandboxTest() override { Log::muteStderr = false; }
     void Seconds(float s) {
         for (int i = 0; i < int(s / kDt + 0.5f); ++i) eng.Step(kDt);
     }

@@ -46,7 +46,6 @@ TEST_F(MatchWorld, PauseOverlayShowsPausedOnTopWhileTheAppIsPaused) {
     EXPECT_FALSE(overlay->panel->activeSelf());
     tap();
     EXPECT_EQ(clicks, 1);
-    EventSystem::Reset();
 }
 
 }  // namespace
