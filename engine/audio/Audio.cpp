@@ -21,7 +21,8 @@ struct OneShot {
     float mixedGain = -1;
 };
 
-struct State {
+// The mixer of one engine.
+struct Mixer : EngineState {
     AudioOutput* output = nullptr;
     bool muted = false;
     std::vector<OneShot> oneShots;
@@ -29,10 +30,7 @@ struct State {
     double owedFrames = 0;  // fractions of a frame not yet mixed without an output
 };
 
-State& S() {
-    static State s;
-    return s;
-}
+Mixer& S() { return State<Mixer>(); }
 
 // A mix never takes more than this at once (a long stall is not made up for).
 constexpr size_t kMaxFramesPerMix = Audio::kSampleRate / 4;
@@ -105,7 +103,7 @@ void AudioSource::OnDisable() {
 }
 
 void Audio::Mix(float* out, size_t frames) {
-    State& s = S();
+    Mixer& s = S();
     if (out) std::fill(out, out + frames, 0.0f);
     const float master = s.muted ? 0.0f : 1.0f;
     for (AudioSource* src : LiveList<AudioSource>::All()) {
@@ -132,7 +130,7 @@ void Audio::Mix(float* out, size_t frames) {
 }
 
 size_t Audio::FramesForSeconds(double seconds) {
-    State& s = S();
+    Mixer& s = S();
     s.owedFrames += std::max(0.0, seconds) * kSampleRate;
     double whole = std::floor(s.owedFrames);
     s.owedFrames -= whole;
@@ -141,7 +139,7 @@ size_t Audio::FramesForSeconds(double seconds) {
 
 void Audio::Install(Engine& engine) {
     engine.AddHook(Phase::EndOfFrame, [](float dt) {
-        State& s = S();
+        Mixer& s = S();
         if (!s.output) {
             Mix(nullptr, FramesForSeconds(dt));
             return;

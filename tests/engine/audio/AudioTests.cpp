@@ -30,14 +30,8 @@ public:
 
 class AudioTest : public ::testing::Test {
 protected:
-    AudioTest() {
-        Audio::Install(eng);
-        Audio::SetMuted(false);
-    }
-    ~AudioTest() override {
-        Audio::SetOutput(nullptr);
-        Audio::SetMuted(false);
-    }
+    AudioTest() { Audio::Install(eng); }
+    ~AudioTest() override { Audio::SetOutput(nullptr); }  // a recorder may go before the engine
     AudioSource* Source(std::shared_ptr<AudioClip> clip, float volume, bool loop = false) {
         auto* s = SceneObject::Create("Source")->AddComponent<AudioSource>();
         s->clip = std::move(clip);

@@ -52,24 +52,13 @@ class SoundTest : public ::testing::Test {
 protected:
     SoundTest() {
         Log::muteStderr = true;
-        Time::Reset();
-        Input::Reset();
-        Screen::width = 540;
-        Screen::height = 960;
         Application::SetDataPath(VORREL_SOURCE_DIR "/assets");
         Application::SetPersistentDataPath(dir.path());
-        Prefs::Reload();
         InstallEngineModules(eng);
         RegisterGameTypes();
-        Audio::SetMuted(false);
     }
     ~SoundTest() override {
-        Audio::SetOutput(nullptr);
-        Audio::SetMuted(false);
-        EventSystem::Reset();
-        Input::Reset();
-        GlobalCallbacks::UnregisterAll();
-        Prefs::Reload();
+        Audio::SetOutput(nullptr);  // the recorder goes before the engine
         Log::muteStderr = false;
     }
     void Seconds(float s) {
