@@ -207,6 +207,12 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         error = "--jobs needs --balance";
         return std::nullopt;
     }
+#ifdef __EMSCRIPTEN__
+    if (o.jobs > 1) {  // the browser build has no threads (built without pthreads)
+        error = "--jobs above 1 needs threads, which the browser build does not have";
+        return std::nullopt;
+    }
+#endif
     if (o.skillGiven && !o.headless && !o.autoplay) {
         error = "--skill needs --headless or --autoplay";
         return std::nullopt;

@@ -52,7 +52,7 @@ bool OpenInNewTab(const std::string& url) {
 
 void Persist() { EM_ASM({ if (Module.vorrelPersist) Module.vorrelPersist(); }); }
 
-void UpdateScreen(SDL_Window* window) { SDL_GL_GetDrawableSize(window, &Screen::width, &Screen::height); }
+void UpdateScreen(SDL_Window* window) { SDL_GL_GetDrawableSize(window, &Screen::width.get(), &Screen::height.get()); }
 
 void SetHidden(BrowserLoop& b, bool hidden) {
     if (hidden == b.hidden) return;
@@ -137,7 +137,7 @@ int RunBrowser(Engine& engine, const PlatformOptions& o) {
     RenderSystem::SetBackend(std::move(gl));
     Rumble::SetBackend(&b.vibrate);
     UpdateScreen(b.window);
-    Log::Info("browser: WebGL 2 canvas of " + std::to_string(Screen::width) + "x" + std::to_string(Screen::height) + " pixels");
+    Log::Info("browser: WebGL 2 canvas of " + std::to_string(int(Screen::width)) + "x" + std::to_string(int(Screen::height)) + " pixels");
     EM_ASM({
         var loop = $0;
         document.addEventListener('visibilitychange', function () { Module._vorrelPageHidden(loop, document.hidden ? 1 : 0); });
