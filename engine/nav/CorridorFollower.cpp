@@ -12,7 +12,11 @@ namespace engine {
 namespace {
 
 constexpr int kMaxCorners = 4;
-constexpr int kLookAhead = 8;  // corridor polygons checked for validity each step
+constexpr int kLookAhead = 8;  // corridor polygons checked for validity after the mesh changed
+// The way ahead is worked out again after this many steps (pushes may have moved the follower off
+// its line), as soon as the corridor changes, and on reaching a corner.
+constexpr int kSteerSteps = 6;
+constexpr float kCornerReach = 0.3f;
 const float kNearExtents[3] = {2, 4, 2};
 const float kWideExtents[3] = {12, 8, 12};
 
@@ -111,6 +115,8 @@ int CorridorFollower::add(dtPolyRef ref, const float* pos, const CorridorFollowe
     f.targetRef = ref;
     f.remaining = 0;
     f.checked = revision_;
+    f.steerValid = false;
+    f.steerAge = uint8_t(index % kSteerSteps);  // spread the refreshes over the steps
     return index;
 }
 
@@ -124,6 +130,7 @@ void CorridorFollower::remove(int index) {
 void CorridorFollower::resetTarget(int index) {
     Follower& f = followers_[index];
     f.hasTarget = f.partial = f.cut = false;
+    f.steerValid = false;
     Sync(f);
     f.corridor.reset(f.corridor.getFirstPoly(), f.pos);
 }
@@ -142,6 +149,14 @@ void CorridorFollower::requestTarget(int index, dtPolyRef ref, const float* pos)
     f.partial = f.cut = false;
     dtVcopy(f.target, pos);
     f.targetRef = ref;
+    f.steerValid = false;
+    if (ref == f.corridor.getLastPoly()) {
+        // On the polygon the corridor ends on, which is convex: the end moves there straight.
+        const int n = f.corridor.getPathCount();
+        std::copy(f.corridor.getPath(), f.corridor.getPath() + n, path_.get());
+        f.corridor.setCorridor(pos, path_.get(), n);
+        return;
+    }
     // The unit in front walked from the last point to this one, so a straight move of the
     // corridor's end nearly always gets there.
     f.corridor.moveTargetPosition(pos, query_, &filter_);
@@ -152,6 +167,7 @@ void CorridorFollower::requestTarget(int index, dtPolyRef ref, const float* pos)
 
 void CorridorFollower::Plan(Follower& f) {
     ++plans_;
+    f.steerValid = false;
     Sync(f);
     const dtPolyRef start = f.corridor.getFirstPoly();
     int n = 0;
@@ -184,7 +200,36 @@ void CorridorFollower::Relocate(Follower& f) {
     f.corridor.reset(ref, nearest);
     dtVcopy(f.pos, nearest);
     f.posStale = false;
+    f.steerValid = false;
     if (f.hasTarget) Plan(f);
+}
+
+// The point to head for: the corridor's end when the straight line there stays inside it, else
+// its first corner; and how far the end lies beyond that point along the corners.
+void CorridorFollower::Steer(Follower& f) {
+    f.steerValid = true;
+    f.steerAge = 0;
+    const float* end = f.corridor.getTarget();
+    const dtNavMesh& nav = *query_->getAttachedNavMesh();
+    if (f.corridor.getPathCount() == 1 || StraightThrough(nav, f.corridor.getPath(), f.corridor.getPathCount(), f.pos, end)) {
+        dtVcopy(f.steer, end);
+        f.steerTail = 0;
+        return;
+    }
+    Sync(f);
+    float corners[kMaxCorners * 3];
+    unsigned char flags[kMaxCorners];
+    dtPolyRef polys[kMaxCorners];
+    const int n = f.corridor.findCorners(corners, flags, polys, kMaxCorners, query_, &filter_);
+    if (n == 0) {
+        dtVcopy(f.steer, end);
+        f.steerTail = 0;
+    } else {
+        dtVcopy(f.steer, corners);
+        f.steerTail = AlongCorners(glm::vec3(corners[0], corners[1], corners[2]), corners + 3, flags + 1, n - 1, end);
+        if (n == 1 && (flags[0] & DT_STRAIGHTPATH_END)) f.steerTail = 0;
+    }
+    if (f.cut && f.corridor.getPathCount() <= 2) Plan(f);
 }
 
 void CorridorFollower::step(int index, const float* push, float dt) {
@@ -201,26 +246,16 @@ void CorridorFollower::step(int index, const float* push, float dt) {
         }
     }
 
-    // Desired velocity: at the first corner, braking for the corridor's end.
+    // Desired velocity: at the point it steers for, braking for the corridor's end.
     const dtNavMesh* nav = query_->getAttachedNavMesh();
     float desired[3] = {0, 0, 0};
-    const float* end = f.corridor.getTarget();
     if (!f.hasTarget) {
         f.remaining = 0;
-    } else if (f.corridor.getPathCount() == 1 ||
-               StraightThrough(*nav, f.corridor.getPath(), f.corridor.getPathCount(), f.pos, end)) {
-        // Nothing in the way: straight there.
-        f.remaining = dtVdist(f.pos, end);
-        if (!f.halt) dtVsub(desired, end, f.pos);
     } else {
-        Sync(f);
-        float corners[kMaxCorners * 3];
-        unsigned char flags[kMaxCorners];
-        dtPolyRef polys[kMaxCorners];
-        const int n = f.corridor.findCorners(corners, flags, polys, kMaxCorners, query_, &filter_);
-        f.remaining = AlongCorners(glm::vec3(f.pos[0], f.pos[1], f.pos[2]), corners, flags, n, end);
-        if (!f.halt && n > 0) dtVsub(desired, corners, f.pos);
-        if (f.cut && f.corridor.getPathCount() <= 2) Plan(f);
+        if (!f.steerValid || ++f.steerAge >= kSteerSteps || (f.steerTail > 0 && dtVdist2DSqr(f.pos, f.steer) < kCornerReach * kCornerReach))
+            Steer(f);
+        f.remaining = dtVdist(f.pos, f.steer) + f.steerTail;
+        if (!f.halt) dtVsub(desired, f.steer, f.pos);
     }
     desired[1] = 0;
     const float len = dtVlen(desired);
@@ -254,13 +289,16 @@ void CorridorFollower::step(int index, const float* push, float dt) {
         f.posStale = true;
     } else {
         Sync(f);
+        const dtPolyRef first = f.corridor.getFirstPoly();
         if (!f.corridor.movePosition(next, query_, &filter_)) return;
+        if (f.corridor.getFirstPoly() != first) f.steerValid = false;
         // The surface search answers with the nearest point it found to where the step aimed; with
         // a wall in the way that may lie farther off than the start (a seam edge it could not pass
         // counts as open): such a step is undone and the way planned anew.
         if (dtVdist2DSqr(f.corridor.getPos(), next) > dtVdist2DSqr(before, next) + 1e-4f) {
             f.corridor.movePosition(before, query_, &filter_);
             dtVset(f.vel, 0, 0, 0);
+            f.steerValid = false;
             if (f.hasTarget) Plan(f);
             return;
         }

@@ -39,6 +39,10 @@ public:
         dtPolyRef targetRef = 0;
         float remaining = 0;  // along the corridor to its end
         uint32_t checked = 0;  // mesh revision its corridor was last checked against
+        float steer[3] = {0, 0, 0};  // the point it heads for: the end, or the corridor's first corner
+        float steerTail = 0;         // from there to the end along the corners
+        bool steerValid = false;
+        uint8_t steerAge = 0;        // steps since steer was worked out
     };
 
     CorridorFollower() = default;
@@ -69,6 +73,7 @@ public:
 
 private:
     void Plan(Follower& f);
+    void Steer(Follower& f);
     void Sync(Follower& f);
     void Relocate(Follower& f);
 

@@ -410,6 +410,9 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshBuildInput& input, const Na
     for (int ty = 0; ty < th; ++ty)
         for (int tx = 0; tx < tw; ++tx) mesh->cache_->buildNavMeshTilesAt(tx, ty, mesh->nav_);
     mesh->pruned_ = KeepLargestPiece(*mesh->nav_);
+    if (mesh->pruned_ > 0)
+        Log::Warning("NavMesh: " + std::to_string(mesh->pruned_) +
+                     " polygons walled off from the main floor were switched off (a pocket no agent can reach)");
     if (!mesh->Finish()) return nullptr;
     mesh->buildMs_ = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - started).count();
     return mesh;
