@@ -2,6 +2,8 @@
 // screenshot whose pixels are checked.
 #include <gtest/gtest.h>
 
+#include "tests/WindowRun.h"
+
 #include <array>
 #include <cstdlib>
 #include <set>
@@ -26,7 +28,8 @@ TEST(Platform, SandboxScreenshotUnderXvfb) {
                           std::string(VORREL_SCENE_DRIVER) +
                           " --scene Sandbox --size 540x960 --screenshot " + png + " --at 1 2>/dev/null")
                              .c_str());
-    if (rc != 0) GTEST_SKIP() << "no X display or GL context under xvfb-run (exit " << rc << ")";
+    if (vorrel_test::NoWindowHere(rc)) GTEST_SKIP() << "no X display or GL context under xvfb-run";
+    ASSERT_EQ(rc, 0) << "the windowed run failed (status " << rc << ")";
     int w = 0, h = 0, n = 0;
     unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 3);
     ASSERT_NE(px, nullptr) << "no PNG at " << png;

@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    Engine eng;  // first: paths and every other setting live in the engine
     Application::SetDataPath(VORREL_SOURCE_DIR "/assets");
-    Engine eng;
     InstallEngineModules(eng);
     RegisterGameTypes();
     // After the input module's own hook: the events apply at the next frame, as the window's would.

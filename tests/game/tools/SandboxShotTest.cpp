@@ -2,6 +2,8 @@
 // while the button is held and as the orange extruded solid after the release.
 #include <gtest/gtest.h>
 
+#include "tests/WindowRun.h"
+
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
@@ -43,7 +45,8 @@ TEST(DrawSandboxWindow, TheLineWhileDrawingAndTheSolidAfterwards) {
     std::string line = std::string(VORREL_BINARY_DIR) + "/draw_line.png";
     std::string solid = std::string(VORREL_BINARY_DIR) + "/draw_solid.png";
     int rc = Shoot(line, "--hold --at 1.4");
-    if (rc != 0) GTEST_SKIP() << "no X display or GL context under xvfb-run (exit " << rc << ")";
+    if (vorrel_test::NoWindowHere(rc)) GTEST_SKIP() << "no X display or GL context under xvfb-run";
+    ASSERT_EQ(rc, 0) << "the windowed run failed (status " << rc << ")";
     ASSERT_EQ(Shoot(solid, "--at 2"), 0);
     // Below the crates (rows 420..800 of 960) the drawing is all there is besides the floor.
     EXPECT_GT(Count(line, 420, 800, StrokeBlue), 300) << line;

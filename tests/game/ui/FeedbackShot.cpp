@@ -48,7 +48,7 @@ void Play(Engine& eng, std::vector<Press>& presses) {
         glm::vec2 at;
         if (p.sent == 0 && Time::time >= p.at) {
             if (!Centre(eng, p.name, at)) {
-                std::fprintf(stderr, "feedback shot: no control named %s at t=%.2f\n", p.name.c_str(), Time::time);
+                std::fprintf(stderr, "feedback shot: no control named %s at t=%.2f\n", p.name.c_str(), double(Time::time.get()));
                 p.sent = 2;
                 continue;
             }
@@ -89,9 +89,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    Engine eng;  // first: paths and every other setting live in the engine
     Application::SetDataPath(VORREL_SOURCE_DIR "/assets");
     if (!dataDir.empty()) Application::SetPersistentDataPath(dataDir);
-    Engine eng;
     InstallEngineModules(eng);
     RegisterGameTypes();
     eng.AddHook(Phase::Input, [&](float) { Play(eng, presses); });

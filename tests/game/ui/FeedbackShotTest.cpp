@@ -3,6 +3,8 @@
 // brings the sandbox back.
 #include <gtest/gtest.h>
 
+#include "tests/WindowRun.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -40,7 +42,8 @@ TEST(FeedbackSandboxWindow, InterstitialCoversTheScreenUntilItsCloseIsTapped) {
     std::string shown = std::string(VORREL_BINARY_DIR) + "/feedback_interstitial.png";
     std::string closed = std::string(VORREL_BINARY_DIR) + "/feedback_closed.png";
     int rc = Shoot(shown, "--tap Interstitial@1.5 --at 2.6");
-    if (rc != 0) GTEST_SKIP() << "no X display or GL context under xvfb-run (exit " << rc << ")";
+    if (vorrel_test::NoWindowHere(rc)) GTEST_SKIP() << "no X display or GL context under xvfb-run";
+    ASSERT_EQ(rc, 0) << "the windowed run failed (status " << rc << ")";
     ASSERT_EQ(Shoot(closed, "--tap Interstitial@1.5 --tap Close@5 --at 5.6"), 0);
     // The card is 860 x 1200 of 1080 x 1920: over a third of the screen.
     EXPECT_GT(CardPixels(shown), 540 * 960 / 9 / 3) << shown;
