@@ -169,6 +169,7 @@ BENCHMARK(BM_SimStep)->Args({100, 0})->Args({500, 0})->Args({2000, 0})->Args({20
 // DetourCrowd alone: n crowd agents on the same mesh, avoidance and separation off (its cheapest
 // set-up), targets refreshed as often as the match refreshes them.
 void BM_RawCrowd(benchmark::State& state) {
+    Engine engine;  // the random source belongs to an engine
     const int n = int(state.range(0));
     NavMeshBuildSettings s;
     s.maxCrowdAgents = n;
