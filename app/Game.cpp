@@ -5,6 +5,7 @@
 #include "app/Autopilot.h"
 #include "app/MatchReport.h"
 #include "app/Placeholder.h"
+#include "demos/DemoTypes.h"
 #include "engine/Modules.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -23,6 +24,7 @@ void RegisterAllTypes() {
         RegisterGameTypes();
         RegisterPlaceholderTypes();
         RegisterAutopilotType();
+        demos::RegisterDemoTypes();
     });
 }
 

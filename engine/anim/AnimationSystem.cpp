@@ -5,7 +5,6 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/NavSandbox.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/anim/StickFigureRenderer.h"
 #include "engine/core/Engine.h"
@@ -70,7 +69,6 @@ void RegisterAnimTypes() {
         .Field("startColor", &ParticleSystem::startColor)
         .Field("playOnAwake", &ParticleSystem::playOnAwake);
     RegisterComponent<ParticleSystemRenderer>("ParticleSystemRenderer").Field("material", &Renderer::sharedMaterial);
-    RegisterNavSandbox();
 }
 
 }  // namespace engine

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "demos/DemoTypes.h"
 #include "engine/Modules.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/NavSandbox.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -19,6 +19,7 @@ namespace {
 TEST(NavSandboxScene, WalkersWalkRestAndBurst) {
     Engine engine;
     InstallEngineModules(engine);
+    demos::RegisterDemoTypes();
     LogCapture log;
     engine.scenes().LoadScene("NavSandbox");
     engine.Step(0);

@@ -1,4 +1,6 @@
-#include "engine/anim/NavSandbox.h"
+#include "demos/NavSandbox.h"
+
+#include "demos/DemoTypes.h"
 
 #include <string>
 
@@ -17,7 +19,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Material.h"
 
-namespace engine {
+namespace demos {
+using namespace engine;
+
 namespace {
 
 void SetOnly(Animator& a, const char* parameter) {
@@ -113,7 +117,7 @@ void NavSandbox::Update() {
     }
 }
 
-void RegisterNavSandbox() {
+void RegisterDemoTypes() {
     RegisterComponent<NavSandbox>("NavSandbox")
         .Field("agentCount", &NavSandbox::agentCount)
         .Field("areaHalfSize", &NavSandbox::areaHalfSize)
@@ -124,4 +128,4 @@ void RegisterNavSandbox() {
         .Field("material", &NavSandbox::material);
 }
 
-}  // namespace engine
+}  // namespace demos

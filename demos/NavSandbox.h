@@ -8,13 +8,21 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
-
 class Animator;
 class Material;
 class NavMeshAgent;
 class ParticleSystem;
+}  // namespace engine
 
-class NavSandbox : public Component {
+namespace demos {
+
+using engine::Animator;
+using engine::Material;
+using engine::NavMeshAgent;
+using engine::ParticleSystem;
+using engine::Ref;
+
+class NavSandbox : public engine::Component {
 public:
     int agentCount = 500;
     float areaHalfSize = 28;  // random points are drawn in this square around the object
@@ -38,6 +46,4 @@ private:
     std::vector<Walker> walkers_;
 };
 
-void RegisterNavSandbox();
-
-}  // namespace engine
+}  // namespace demos
