@@ -21,6 +21,7 @@ void RegisterEngineTypes() {
         RegisterPhysicsTypes();
         RegisterNavTypes();
         RegisterAnimTypes();
+        RegisterAudioTypes();
     });
 }
 
@@ -33,7 +34,6 @@ void InstallEngineModules(Engine& engine) {
     Physics::Install(engine);
     Navigation::Install(engine);
     Animation::Install(engine);
-    RegisterAudioTypes();
     Audio::Install(engine);
 }
 

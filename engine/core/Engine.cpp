@@ -116,6 +116,7 @@ void Engine::RunStarts() {
     for (size_t i = 0; i < startQueue_.size(); ++i) {
         Component* c = startQueue_[i].get();
         if (!c) continue;
+        assert(c->startQueued_ && "start queue: a component queued twice or dequeued elsewhere");
         c->startQueued_ = false;
         if (!c->live_ || c->started_) continue;  // disabled before its first frame: queued again when enabled
         c->started_ = true;
@@ -153,8 +154,12 @@ void Engine::RefreshLive(Component& c) {
         Call(c, "OnEnable", [&c] { c.OnEnable(); });
     } else if (!shouldBeLive && c.live_) {
         c.live_ = false;
+        assert(live_[size_t(c.liveIndex_)] == &c && "live list: the component's slot holds another");
         live_[size_t(c.liveIndex_)] = nullptr;
         c.liveIndex_ = -1;
+        assert((c.updateIndex_ < 0 || updaters_[size_t(c.updateIndex_)] == &c) &&
+               (c.lateUpdateIndex_ < 0 || lateUpdaters_[size_t(c.lateUpdateIndex_)] == &c) &&
+               "update lists: the component's slot holds another");
         if (c.updateIndex_ >= 0) updaters_[size_t(c.updateIndex_)] = nullptr;
         if (c.lateUpdateIndex_ >= 0) lateUpdaters_[size_t(c.lateUpdateIndex_)] = nullptr;
         c.updateIndex_ = c.lateUpdateIndex_ = -1;
@@ -177,6 +182,7 @@ void Engine::CompactLive() {
     compact(live_, &Component::liveIndex_);
     compact(updaters_, &Component::updateIndex_);
     compact(lateUpdaters_, &Component::lateUpdateIndex_);
+    assert(live_.size() >= updaters_.size() && live_.size() >= lateUpdaters_.size() && "the update lists hold only live components");
     liveHoles_ = 0;
 }
 
@@ -195,6 +201,7 @@ void Engine::FlushDestroys() {
         }
         destroyBatch_.clear();
     }
+    assert(destroyQueue_.empty() && "OnDestroy keeps queueing destroys: a destroy loop");
 }
 
 bool Engine::IsBusy(Object& obj) {

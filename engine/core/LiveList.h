@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cassert>
 #include <vector>
 
 #include "engine/core/Context.h"
@@ -15,7 +16,9 @@ public:
     static void Add(T* c) { List().push_back(c); }
     static void Remove(T* c) {
         auto& l = List();
-        l.erase(std::remove(l.begin(), l.end(), c), l.end());
+        auto end = std::remove(l.begin(), l.end(), c);
+        assert(l.end() - end <= 1 && "live list: a component added twice");
+        l.erase(end, l.end());
     }
 
 private:

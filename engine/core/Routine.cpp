@@ -116,6 +116,7 @@ uint32_t RoutineScheduler::Alloc(Component& owner, Routine::Handle h) {
         slots_.emplace_back();
     }
     Slot& s = slots_[i];
+    assert(!s.inUse && "routine slot handed out twice");
     s.handle = h;
     s.owner = &owner;
     s.inUse = true;
@@ -129,6 +130,9 @@ uint32_t RoutineScheduler::Alloc(Component& owner, Routine::Handle h) {
 
 void RoutineScheduler::Free(uint32_t i) {
     Slot& s = slots_[i];
+    assert(s.inUse && "routine slot freed twice");
+    assert((s.prev ? slots_[s.prev].next == i : !s.owner || s.owner->firstRoutine_ == i) &&
+           (!s.next || slots_[s.next].prev == i) && "owner's routine list: the links around the slot are broken");
     if (s.prev)
         slots_[s.prev].next = s.next;
     else if (s.owner)

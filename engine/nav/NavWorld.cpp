@@ -1,6 +1,7 @@
 #include "engine/nav/NavWorld.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -173,6 +174,7 @@ void NavWorld::RemoveAgent(NavMeshAgent& a) {
     if (!a.registered_) return;
     Unplace(a);
     int i = a.worldIndex_;
+    assert(size_t(i) < agents_.size() && agents_[size_t(i)] == &a && "swap-remove: the agent's slot holds another");
     agents_[i] = agents_.back();
     agents_[i]->worldIndex_ = i;
     agents_.pop_back();
@@ -192,6 +194,7 @@ void NavWorld::RemoveObstacle(NavMeshObstacle& o) {
     if (!o.registered_) return;
     Uncarve(o);
     int i = o.worldIndex_;
+    assert(size_t(i) < obstacles_.size() && obstacles_[size_t(i)] == &o && "swap-remove: the obstacle's slot holds another");
     obstacles_[i] = obstacles_.back();
     obstacles_[i]->worldIndex_ = i;
     obstacles_.pop_back();

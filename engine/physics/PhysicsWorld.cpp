@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -71,6 +72,7 @@ void PhysicsWorld::Remove(Collider& c) {
     c.proxyIndex_ = -1;
     if (c.worldIndex_ < 0) return;
     int i = c.worldIndex_;
+    assert(size_t(i) < live_.size() && live_[size_t(i)] == &c && "swap-remove: the collider's slot holds another");
     live_[i] = live_.back();
     live_[i]->worldIndex_ = i;
     live_.pop_back();

@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "game/core/GlobalCallbacks.h"
+// Cycle: the manager reads the level record LevelLoadedDlg hands it (camera <-> match).
 #include "game/match/Level.h"
 
 void CameraOffsetManager::Start() {

@@ -1,6 +1,7 @@
 #include "game/match/Level.h"
 
 #include "game/core/GlobalCallbacks.h"
+// Cycle: the level hands the canvas and camera to the off-screen markers (level <-> HUD).
 #include "game/hud/ArrowRenderer.h"
 
 void Level::Init(engine::Canvas* canvas, engine::Camera* camera) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+// Cycle: the save file holds the leaderboard, which reads the save manager (save <-> leaderboard).
 #include "game/leaderboard/FakeLeaderboardSaveObject.h"
 
 // A save text that holds nothing to keep: not JSON, not a JSON object, or too large.

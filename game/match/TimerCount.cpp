@@ -6,9 +6,11 @@
 #include "engine/core/Log.h"
 #include "game/core/GlobalCallbacks.h"
 #include "game/core/RoutineUtils.h"
+// Cycle: the timer asks the ranking for the snake to eliminate (timer <-> HUD).
 #include "game/hud/ScoringPanel.h"
 #include "game/input/VirtualJoystick.h"
 #include "game/match/Level.h"
+// Cycle: at the end the timer shows the result screen and the podium, which read the save (timer <-> UI).
 #include "game/ui/PodiumComplex.h"
 #include "game/ui/VictoryScreen.h"
 

@@ -1,9 +1,6 @@
 #include "game/units/UnitTypes.h"
 
 #include "engine/io/Registry.h"
-#include "game/camera/CameraOffsetManager.h"
-#include "game/input/VirtualJoystick.h"
-#include "game/match/CharacterContainer.h"
 #include "game/units/AllegianceContainer.h"
 #include "game/units/AnimationController.h"
 #include "game/units/BattleKickoff.h"
@@ -125,22 +122,6 @@ void RegisterRest() {
     RegisterComponent<BattleKickoff>("BattleKickoff")
         .Field("delay", &BattleKickoff::delay)
         .Field("battleSeconds", &BattleKickoff::battleSeconds);
-    RegisterComponent<VirtualJoystick>("VirtualJoystick")
-        .Field("bgImg", &VirtualJoystick::bgImg)
-        .Field("joystickImg", &VirtualJoystick::joystickImg)
-        .Method("ResetPosition", &VirtualJoystick::ResetPosition);
-    RegisterComponent<CameraOffsetManager>("CameraOffsetManager")
-        .Field("difference", &CameraOffsetManager::difference)
-        .Field("maxOffset", &CameraOffsetManager::maxOffset)
-        .Field("time", &CameraOffsetManager::time)
-        .Method("AddOffset", &CameraOffsetManager::AddOffset);
-    RegisterComponent<CharacterContainer>("CharacterContainer")
-        .Field("template", &CharacterContainer::template_)
-        .Field("waitInterval", &CharacterContainer::waitInterval)
-        .Field("spawnMax", &CharacterContainer::spawnMax)
-        .Field("spawnMin", &CharacterContainer::spawnMin)
-        .Field("maxZDiff", &CharacterContainer::maxZDiff)
-        .Field("avoidLayers", &CharacterContainer::avoidLayers);
 }
 
 }  // namespace

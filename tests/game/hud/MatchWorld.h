@@ -18,7 +18,6 @@
 #include "engine/ui/Canvas.h"
 #include "game/GameTypes.h"
 #include "game/core/GlobalCallbacks.h"
-#include "game/hud/MatchUiTypes.h"
 #include "game/hud/ScoringPanel.h"
 #include "game/match/Level.h"
 #include "game/units/AnimationController.h"
@@ -51,7 +50,6 @@ protected:
         Random::InitState(3);
         InstallEngineModules(eng);
         RegisterGameTypes();
-        RegisterMatchUiTypes();
         Application::SetDataPath(std::string(VORREL_SOURCE_DIR) + "/assets");
     }
     ~MatchWorld() override { Log::muteStderr = false; }

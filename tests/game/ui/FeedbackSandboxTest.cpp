@@ -22,7 +22,7 @@
 #include "game/services/AdMediation.h"
 #include "game/services/DesktopAdNetwork.h"
 #include "game/services/GameSettings.h"
-#include "game/ui/FeedbackSandboxPanel.h"
+#include "game/services/FeedbackSandboxPanel.h"
 #include "game/ui/LevelProgressBar.h"
 #include "game/ui/Popup.h"
 

@@ -1,15 +1,15 @@
-#include "game/hud/MatchUiTypes.h"
+#include "game/ui/UiTypes.h"
 
 #include "engine/io/Registry.h"
-#include "game/hud/ArrowRenderer.h"
-#include "game/hud/ScoringPanel.h"
-#include "game/hud/StickProgressBar.h"
 #include "game/leaderboard/FakeLeaderboardManager.h"
-#include "game/match/TimerCount.h"
+#include "game/ui/HoldButton.h"
 #include "game/ui/LevelProgressBar.h"
 #include "game/ui/PauseOverlay.h"
 #include "game/ui/PodiumComplex.h"
+#include "game/ui/Popup.h"
+#include "game/ui/ProgressAction.h"
 #include "game/ui/ProgressBar.h"
+#include "game/ui/UiController.h"
 #include "game/ui/VictoryScreen.h"
 
 template <>
@@ -46,41 +46,6 @@ void RegisterBars() {
     RegisterComponent<CounterFromSave>("CounterFromSave");
 }
 
-void RegisterHudPanel() {
-    RegisterComponent<StickProgressBar>("StickProgressBar")
-        .Field("progressBar", &StickProgressBar::progressBar)
-        .Field("foreground", &StickProgressBar::foreground)
-        .Field("nSticks", &StickProgressBar::nSticks)
-        .Field("arrow", &StickProgressBar::arrow)
-        .Field("index", &StickProgressBar::index)
-        .Field("renderingParent", &StickProgressBar::renderingParent)
-        .Field("highlights", &StickProgressBar::highlights)
-        .Field("highlightCurve", &StickProgressBar::highlightCurve)
-        .Field("slideRect", &StickProgressBar::slideRect);
-    RegisterComponent<ScoringPanel>("ScoringPanel")
-        .Field("stickProgressTemplate", &ScoringPanel::stickProgressTemplate)
-        .Field("eliminatedText", &ScoringPanel::eliminatedText)
-        .Field("eliminatedCurve", &ScoringPanel::eliminatedCurve)
-        .Field("rowHeight", &ScoringPanel::rowHeight);
-    RegisterComponent<ArrowRenderer>("ArrowRenderer")
-        .Field("arrowTemplate", &ArrowRenderer::arrowTemplate)
-        .Field("dotTemplate", &ArrowRenderer::dotTemplate);
-    RegisterComponent<TimerCount>("TimerCount")
-        .Field("timerText", &TimerCount::timerText)
-        .Field("auxTimerText", &TimerCount::auxTimerText)
-        .Field("countdownText", &TimerCount::countdownText)
-        .Field("overlay", &TimerCount::overlay)
-        .Field("winOverlay", &TimerCount::winOverlay)
-        .Field("standardTimer", &TimerCount::standardTimer)
-        .Field("textScale", &TimerCount::textScale)
-        .Field("victoryScreen", &TimerCount::victoryScreen)
-        .Field("joystick", &TimerCount::joystick)
-        .Field("scoringPanel", &TimerCount::scoringPanel)
-        .Field("levelScaleCurve", &TimerCount::levelScaleCurve)
-        .Field("countdownSound", &TimerCount::countdownSound)
-        .Field("tickSound", &TimerCount::tickSound);
-}
-
 void RegisterMatchEnd() {
     RegisterComponent<VictoryScreen>("VictoryScreen")
         .Field("scaleCurve", &VictoryScreen::scaleCurve)
@@ -112,10 +77,33 @@ void RegisterMatchEnd() {
     RegisterComponent<PauseOverlay>("PauseOverlay").Field("panel", &PauseOverlay::panel);
 }
 
+void RegisterPopups() {
+    RegisterComponent<Popup>("Popup")
+        .Field("titleTextRef", &Popup::titleTextRef)
+        .Field("actionTextRef", &Popup::actionTextRef)
+        .Field("overlayRef", &Popup::overlayRef)
+        .Field("panel", &Popup::panel)
+        .Method("OnOverlayPressed", &Popup::OnOverlayPressed)
+        .Method("ClosePopup", &Popup::ClosePopup);
+    RegisterComponent<LosePopup>("LosePopup");
+    RegisterComponent<UiController>("UiController")
+        .Field("winPopup", &UiController::winPopup)
+        .Field("losePopup", &UiController::losePopup)
+        .Field("levelProgressBar", &UiController::levelProgressBar);
+    RegisterComponent<ProgressAction>("ProgressAction").Method("OnProgressPressed", &ProgressAction::OnProgressPressed);
+    RegisterComponent<ProgressWin>("ProgressWin").Method("OnWinPressed", &ProgressWin::OnWinPressed);
+    RegisterComponent<ProgressLose>("ProgressLose").Method("OnLosePressed", &ProgressLose::OnLosePressed);
+}
+
+void RegisterButtons() {
+    RegisterComponent<HoldButton>("HoldButton").Field("onPress", &HoldButton::onPress).Field("onRelease", &HoldButton::onRelease);
+}
+
 }  // namespace
 
-void RegisterMatchUiTypes() {
+void RegisterUiTypes() {
     RegisterBars();
-    RegisterHudPanel();
     RegisterMatchEnd();
+    RegisterPopups();
+    RegisterButtons();
 }

@@ -1,4 +1,4 @@
-#include "game/ui/FeedbackSandboxPanel.h"
+#include "game/services/FeedbackSandboxPanel.h"
 
 #include <cstdio>
 

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the virtual joystick for scene files.
+void RegisterInputTypes();
