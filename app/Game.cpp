@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/input/Input.h"
 #include "engine/io/Application.h"
 #include "engine/io/SceneLoader.h"
 #include "engine/render/RenderSystem.h"
@@ -34,6 +35,10 @@ bool BootGame(engine::Engine& engine, const Options& options, uint64_t seed,
     engine::Random::InitState(seed);
     if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
     engine::Application::isHeadless = options.headless;
+    if (options.headless) {
+        engine::Screen::width = engine::Screen::headlessWidth;
+        engine::Screen::height = engine::Screen::headlessHeight;
+    }
     engine::RenderSystem::drawFrames = !options.headless;
     engine::InstallEngineModules(engine);
     MuteToggle::ApplySaved();  // the sound switch as the player left it

@@ -1,5 +1,6 @@
 #include "app/MenuAutopilot.h"
 
+#include <cstdio>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -91,8 +92,10 @@ void MenuAutopilot::Update() {
         taps_ = 0;
         return;
     }
+    char when[32];
+    std::snprintf(when, sizeof when, "%.2f", engine::Time::time);
     engine::Log::Info(std::string("autopilot: tap on ") + t.what + " at (" + std::to_string(int(t.point.x)) + ", " +
-                      std::to_string(int(t.point.y)) + ")");
+                      std::to_string(int(t.point.y)) + "), game time " + when + " s");
     engine::Input::Queue({engine::PointerEventType::Down, t.point, 0});
     pressed_ = t.point;
     upPending_ = true;

@@ -44,7 +44,7 @@ const char* Usage() {
            "  --data-dir DIR       persistent data (default $XDG_DATA_HOME/vorrel or ~/.local/share/vorrel)\n"
            "  --screenshot FILE    write a PNG of the frame at --at SECONDS of game time, then quit\n"
            "  --at SECONDS         game time of the screenshot (default 0)\n"
-           "  --size WxH           window size in pixels (default 540x960)\n"
+           "  --size WxH           window size in pixels (default 540x960; headless always lays out at 540x960)\n"
            "  --level N            debug: start with this level index\n"
            "  --scene NAME         start on another scene file (assets/scenes/NAME.json)\n"
            "  --frames N           stop after N frames\n"

@@ -78,6 +78,10 @@ struct ScreenState : EngineState {
 struct Screen {
     static constexpr PerEngine<&ScreenState::width> width{};
     static constexpr PerEngine<&ScreenState::height> height{};
+    // Headless runs lay out at this one size whatever size was asked for, so that a match depends
+    // on its seed and build only.
+    static constexpr int headlessWidth = 540;
+    static constexpr int headlessHeight = 960;
 };
 
 }  // namespace engine

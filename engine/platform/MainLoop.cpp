@@ -105,8 +105,8 @@ bool WritePng(const std::string& path) {
 
 int RunHeadless(Engine& engine, const PlatformOptions& o) {
     Application::isHeadless = true;
-    Screen::width = o.width;
-    Screen::height = o.height;
+    Screen::width = Screen::headlessWidth;
+    Screen::height = Screen::headlessHeight;
     if (!o.screenshotPath.empty()) Log::Warning("screenshot: not available with --headless (no renderer)");
     Log::Info("audio: headless, no sound");
     CatchStopSignals();

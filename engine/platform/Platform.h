@@ -9,7 +9,7 @@ class Engine;
 struct PlatformOptions {
     bool headless = false;        // no window: null renderer, fixed 1/60 s frames, no waiting on the clock
     bool fixedStep = false;       // window: fixed 1/60 s frames, drawn as fast as they can be
-    int width = 540;              // window size in pixels (portrait by default)
+    int width = 540;              // window size in pixels (portrait by default); headless ignores it
     int height = 960;
     std::string screenshotPath;   // non-empty: write a PNG of the frame at screenshotAt, then quit
     float screenshotAt = 0;       // game time in seconds

@@ -46,6 +46,9 @@ struct Metrics {
     }
 };
 
+// A best-fit text never shrinks below this share of its sizes.
+constexpr float kMinFitScale = 0.25f;
+
 struct Char {
     uint32_t cp;
     float size;
@@ -56,8 +59,23 @@ struct Char {
 }  // namespace
 
 Text::Layout Text::BuildLayout(const Rect& area, float scaleFactor) const {
+    Layout out = BuildLayoutScaled(area, scaleFactor, 1);
+    if (!bestFit || area.width <= 0 || area.height <= 0) return out;
+    // Glyph advances round to whole pixels, so a shrink can land just short: a few tries close in.
+    float scale = 1;
+    for (int i = 0; i < 4 && (out.width > area.width + 0.01f || out.height > area.height + 0.01f); ++i) {
+        scale *= std::min(area.width / std::max(out.width, 1e-3f), area.height / std::max(out.height, 1e-3f)) * 0.995f;
+        scale = std::max(scale, kMinFitScale);
+        out = BuildLayoutScaled(area, scaleFactor, scale);
+        if (scale == kMinFitScale) break;
+    }
+    return out;
+}
+
+Text::Layout Text::BuildLayoutScaled(const Rect& area, float scaleFactor, float sizeScale) const {
     Font* regular = Font::Default(false).get();
     Metrics m{scaleFactor > 0 ? scaleFactor : 1, regular, Font::Default(true).get()};
+    const float baseSize = fontSize * sizeScale;
     std::vector<TextRun> runs;
     if (richText)
         runs = ParseRichText(text, fontSize);
@@ -69,7 +87,8 @@ Text::Layout Text::BuildLayout(const Rect& area, float scaleFactor) const {
             uint32_t cp = NextCodepoint(r.text, i);
             bool b = r.bold || bold;
             Color c = r.hasColor ? r.color * color : color;
-            chars.push_back({cp, r.size, b, c, cp == '\n' ? 0 : m.Advance(cp, r.size, b)});
+            float size = r.size * sizeScale;
+            chars.push_back({cp, size, b, c, cp == '\n' ? 0 : m.Advance(cp, size, b)});
         }
 
     // Greedy word wrap: break at the last space that fits; a word wider than the line stays whole.
@@ -105,7 +124,7 @@ Text::Layout Text::BuildLayout(const Rect& area, float scaleFactor) const {
     for (auto [b, e] : lines) {
         while (e > b && chars[e - 1].cp == ' ') --e;
         LineInfo li{0, 0, 0};
-        float biggest = fontSize;
+        float biggest = baseSize;
         bool boldBiggest = bold;
         for (size_t k = b; k < e; ++k) {
             li.width += chars[k].advance;

@@ -24,6 +24,7 @@ public:
     bool bold = false;
     float lineSpacing = 1;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    bool bestFit = false;  // shrinks every size alike (tags too) until the text fits its rectangle
 
     // One placed character: pen position on its baseline, in the rectangle's space.
     struct Placed {
@@ -41,6 +42,8 @@ public:
     };
     // Lays the text out in the given rectangle (canvas units) at the given pixels per unit.
     Layout BuildLayout(const Rect& area, float scaleFactor) const;
+    // The same at every size times sizeScale.
+    Layout BuildLayoutScaled(const Rect& area, float scaleFactor, float sizeScale) const;
     float preferredWidth() const;
     float preferredHeight() const;
 

@@ -492,7 +492,8 @@ void RegisterUiTypes() {
         .Field("richText", &Text::richText)
         .Field("bold", &Text::bold)
         .Field("lineSpacing", &Text::lineSpacing)
-        .Field("horizontalOverflow", &Text::horizontalOverflow);
+        .Field("horizontalOverflow", &Text::horizontalOverflow)
+        .Field("bestFit", &Text::bestFit);
     RegisterComponent<Button>("Button")
         .Field("interactable", &Button::interactable)
         .Field("isDefault", &Button::isDefault)

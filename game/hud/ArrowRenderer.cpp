@@ -137,13 +137,14 @@ uint64_t ArrowRenderer::TrackView(ViewTracker& tracker, const Projection& view) 
     return tracker.id;
 }
 
-ArrowRenderer::Pass ArrowRenderer::BeginPass(ViewTracker& tracker, glm::vec2 inner) {
+ArrowRenderer::Pass ArrowRenderer::BeginPass(ViewTracker& tracker) {
     Pass p;
     p.view = TakeProjection();
     p.viewId = TrackView(tracker, p.view);
     p.me = transform().position();
     p.from = p.view.Convert(p.me);
-    p.inner = inner;
+    // Taken every pass, so after a resize the markers keep to the new border.
+    p.inner = InnerSize();
     return p;
 }
 
@@ -208,7 +209,6 @@ void ArrowRenderer::OnLevelLoaded(Level* level) {
 engine::Routine ArrowRenderer::ShowArrowsToLeaders() {
     for (auto& e : arrowsByAllegiance)
         if (e.value) SetShown(*e.value, false);
-    const glm::vec2 inner = InnerSize();
     ViewTracker tracker;
     while (true) {
         if (timerEnded) {
@@ -218,7 +218,7 @@ engine::Routine ArrowRenderer::ShowArrowsToLeaders() {
         }
         co_await engine::WaitForEndOfFrame();
         if (!camera || !canvas) continue;
-        const Pass pass = BeginPass(tracker, inner);
+        const Pass pass = BeginPass(tracker);
         for (auto& e : leadersByAllegiance) {
             auto* arrow = arrowsByAllegiance.Find(e.side.get());
             if (!arrow || !*arrow) continue;
@@ -237,7 +237,6 @@ engine::Routine ArrowRenderer::ShowArrowsToLeaders() {
 }
 
 engine::Routine ArrowRenderer::ShowDotsForRegular() {
-    const glm::vec2 inner = InnerSize();
     ViewTracker tracker;
     while (true) {
         if (timerEnded) {
@@ -247,7 +246,7 @@ engine::Routine ArrowRenderer::ShowDotsForRegular() {
         }
         co_await engine::WaitForEndOfFrame();
         if (!camera || !canvas) continue;
-        const Pass pass = BeginPass(tracker, inner);
+        const Pass pass = BeginPass(tracker);
         // A stickman removed without notice takes its dot with it.
         std::erase_if(dotsByStickman, [](const Dot& d) {
             if (d.stickman && d.image) return false;

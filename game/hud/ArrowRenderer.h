@@ -116,7 +116,7 @@ private:
         glm::vec2 from{0};
         glm::vec2 inner{0};
     };
-    Pass BeginPass(ViewTracker& tracker, glm::vec2 inner);
+    Pass BeginPass(ViewTracker& tracker);
     // Places (or hides) one marker for a world target in the pass.
     void PlaceMarker(engine::Image& marker, Pose& pose, const glm::vec3& target, const Pass& pass);
     static glm::vec3 MovedInFrontOfCamera(const glm::vec3& worldVector, const glm::vec3& myPosition, float cameraZ);

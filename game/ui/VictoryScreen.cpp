@@ -8,12 +8,8 @@
 #include "game/match/SaveManager.h"
 
 void VictoryScreen::ShowWinScreen(bool withPodium) {
-    if (withPodium) {
-        // The podium tells the result; the colour is left as it is.
-        if (maintext) maintext->text = " ";
-        durationToWait = 1.5f;
-        return;
-    }
+    // The podium shows the places, the text the result: a blank text left the winner unsure.
+    if (withPodium) durationToWait = 1.5f;
     if (maintext) {
         maintext->color = winTextColor;
         maintext->text = "HORRAY!! You won!";

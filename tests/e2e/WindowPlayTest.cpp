@@ -105,4 +105,21 @@ TEST(WindowPlay, ThreeMatchesThroughConsentResultScreenAndLeaderboard) {
     EXPECT_EQ(nlohmann::json::parse(Slurp(dir.path() + "/data/prefs.json")).value("tos", 0), 1);
 }
 
+// The headless UI lays out at one size whatever --size says: the same seed plays the same match.
+TEST(Headless, ScreenSizeDoesNotChangeTheMatch) {
+    std::string lines[2];
+    const char* sizes[] = {"540x960", "1280x720"};
+    for (int i = 0; i < 2; ++i) {
+        TestDir dir;
+        dir.Write("data/prefs.json", R"({"tos":1})");
+        std::string out = dir.path() + "/stdout";
+        std::string cmd = std::string(VORREL_GAME) + " --headless --seed 1001 --level 5 --size " + sizes[i] +
+                          " --data-dir " + dir.path() + "/data >" + out + " 2>/dev/null";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        lines[i] = Slurp(out);
+        ASSERT_NE(lines[i].find("\"level\":5"), std::string::npos) << lines[i];
+    }
+    EXPECT_EQ(lines[0], lines[1]);
+}
+
 }  // namespace

@@ -81,6 +81,28 @@ TEST(RichText, ColourTagTintsRun) {
     EXPECT_EQ(runs[0].color, Color(1, 0, 0, 1));
 }
 
+// The elimination announcement's case: a long name in a large size tag, in a rectangle too narrow.
+TEST(TextLayout, BestFitShrinksEverySizeAlikeUntilTheTextFits) {
+    Text t;
+    t.text = "<size=150>Frost Wolves of the North</size>\nhas fallen behind!";
+    t.fontSize = 64;
+    t.horizontalOverflow = HorizontalWrapMode::Overflow;
+    const Rect area{-510, -150, 1020, 300};
+    Text::Layout natural = t.BuildLayout(area, 0.5f);
+    ASSERT_GT(natural.width, area.width) << "the case needs a text wider than its rectangle";
+    t.bestFit = true;
+    Text::Layout fit = t.BuildLayout(area, 0.5f);
+    EXPECT_LE(fit.width, area.width + 0.01f);
+    EXPECT_LE(fit.height, area.height + 0.01f);
+    EXPECT_GT(fit.width, area.width * 0.9f) << "shrunk no more than needed";
+    ASSERT_FALSE(fit.glyphs.empty());
+    float big = fit.glyphs.front().size, small = fit.glyphs.back().size;
+    EXPECT_NEAR(big / small, 150.0f / 64.0f, 1e-3f) << "the tag keeps its share";
+    // A text that fits keeps its sizes.
+    t.text = "ok";
+    EXPECT_EQ(t.BuildLayout(area, 0.5f).glyphs.front().size, 64);
+}
+
 // ---- Canvas scaling ------------------------------------------------------------------------------
 
 TEST(Canvas, ScaleFactorFromReference) {

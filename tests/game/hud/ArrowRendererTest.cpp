@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "MatchWorld.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "game/hud/ArrowRenderer.h"
 
@@ -174,6 +175,24 @@ TEST_F(ArrowRendererTest, StillMarkersKeepTheirPlaceAndAreRestored) {
     Step(1);
     expectPlaced("after the camera moved");
     EXPECT_NE(rt->anchoredPosition, settled);
+}
+
+// A window turned from portrait to landscape mid-match: the next pass keeps to the new border.
+TEST_F(ArrowRendererTest, MarkersTakeTheNewBorderAfterAResize) {
+    SnakeLeader* east = MakeLeader(MakeSide(false, "East", Color(1, 0, 0)), {200, 0, 0});
+    MakeLevel(player, {east}, 60);
+    Step(3);
+    auto* rt = ArrowOf(east)->GetComponent<RectTransform>();
+    EXPECT_NEAR(rt->anchoredPosition.x, W / 2, 1.01f);
+    Screen::width = 1280;
+    Screen::height = 720;
+    Step(2);
+    glm::vec2 inner = arrows->InnerSize();
+    EXPECT_GT(inner.x, W + 500) << "the landscape canvas is wider";
+    EXPECT_NEAR(rt->anchoredPosition.x, inner.x / 2, 1.01f);
+    EXPECT_LT(std::abs(rt->anchoredPosition.y), inner.y / 2);
+    Screen::width = 540;
+    Screen::height = 960;
 }
 
 TEST_F(ArrowRendererTest, ArrowsFollowLeadersStopAtEliminationAndAllHideAtTheEnd) {

@@ -236,7 +236,7 @@ TEST_F(TimerCountTest, WinAmongThreeShowsThePodiumInRankColours) {
     // ai0 stays at 1: out first; ai1 next.
     RunUntilFinished(40);
     ASSERT_EQ(result, 1);
-    EXPECT_EQ(victory->maintext->text, " ");
+    EXPECT_EQ(victory->maintext->text, "HORRAY!! You won!");
     EXPECT_FLOAT_EQ(victory->durationToWait, 1.5f);
     EXPECT_TRUE(timer->winOverlay->activeSelf());
     StepSeconds(1.05f);

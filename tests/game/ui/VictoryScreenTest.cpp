@@ -39,7 +39,9 @@ TEST_F(VictoryScreenTest, ResultTextsAndTapWaits) {
         int kind;  // 0 lost, 1 won of two, 2 won with podium
         const char* text;
         float wait;
-    } cases[] = {{0, "Oh noo... You fell behind!", 0.5f}, {1, "HORRAY!! You won!", 0.5f}, {2, " ", 1.5f}};
+    } cases[] = {{0, "Oh noo... You fell behind!", 0.5f},
+                 {1, "HORRAY!! You won!", 0.5f},
+                 {2, "HORRAY!! You won!", 1.5f}};  // the podium's win says so too
     for (auto& c : cases) {
         screen->durationToWait = 0.5f;
         if (c.kind == 0)
@@ -50,7 +52,7 @@ TEST_F(VictoryScreenTest, ResultTextsAndTapWaits) {
         if (c.kind == 0) {
             EXPECT_EQ(screen->maintext->color, screen->loseTextColor);
         }
-        if (c.kind == 1) {
+        if (c.kind > 0) {
             EXPECT_EQ(screen->maintext->color, screen->winTextColor);
         }
         screen->sceneObject().SetActive(true);
