@@ -83,6 +83,7 @@ TEST(RichText, ColourTagTintsRun) {
 
 // The elimination announcement's case: a long name in a large size tag, in a rectangle too narrow.
 TEST(TextLayout, BestFitShrinksEverySizeAlikeUntilTheTextFits) {
+    Engine eng;
     Text t;
     t.text = "<size=150>Frost Wolves of the North</size>\nhas fallen behind!";
     t.fontSize = 64;
