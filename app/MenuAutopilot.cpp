@@ -93,7 +93,7 @@ void MenuAutopilot::Update() {
         return;
     }
     char when[32];
-    std::snprintf(when, sizeof when, "%.2f", engine::Time::time);
+    std::snprintf(when, sizeof when, "%.2f", double(engine::Time::time));
     engine::Log::Info(std::string("autopilot: tap on ") + t.what + " at (" + std::to_string(int(t.point.x)) + ", " +
                       std::to_string(int(t.point.y)) + "), game time " + when + " s");
     engine::Input::Queue({engine::PointerEventType::Down, t.point, 0});
