@@ -58,25 +58,26 @@ inline void WriteAsset(const std::string& rel, const uint8_t* data, size_t size)
 template <class F>
 void RunGame(const std::string& scene, F&& during) {
     engine::Log::muteStderr = true;
-    engine::Application::SetDataPath((Root() / "assets").string());
-    engine::Application::SetPersistentDataPath((Root() / "data").string());
-    engine::Prefs::Reload();
-    engine::Prefs::SetInt("tos", 1);
-    engine::Input::Reset();
-    engine::ClearTemplateCache();
-    GameSettings::Reload();
     Options options;
     options.headless = true;
     options.scene = scene;
     {
+        // The data paths, prefs and caches are the engine's, so it comes first.
         engine::Engine eng;
+        engine::Application::SetDataPath((Root() / "assets").string());
+        engine::Application::SetPersistentDataPath((Root() / "data").string());
+        engine::Prefs::Reload();
+        engine::Prefs::SetInt("tos", 1);
+        engine::Input::Reset();
+        engine::ClearTemplateCache();
+        GameSettings::Reload();
         if (BootGame(eng, options, 1)) {
             during();
             for (int f = 0; f < 3; ++f) eng.Step(1.0f / 60.0f);
         }
+        GlobalCallbacks::UnregisterAll();
+        engine::ClearTemplateCache();
     }
-    GlobalCallbacks::UnregisterAll();
-    engine::ClearTemplateCache();
 }
 
 }  // namespace fuzz
