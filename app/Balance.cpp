@@ -78,22 +78,22 @@ std::vector<LevelBalance> RunBalance(int seeds, uint64_t firstSeed, int jobs, fl
         engine::Engine probe;  // only for its assets folder; gone before the matches take the thread
         names = MainSceneLevels();
     }
-    std::vector<MatchSpec> specs;
+    std::vector<MatchSetup> setups;
     for (int level = 0; level < int(names.size()); ++level)
-        for (int k = 0; k < seeds; ++k) specs.push_back({.level = level, .seed = firstSeed + uint64_t(k), .skill = skill});
-    std::vector<MatchRun> runs = PlayMatches(specs, jobs);
+        for (int k = 0; k < seeds; ++k) setups.push_back({.level = level, .seed = firstSeed + uint64_t(k), .skill = skill});
+    std::vector<MatchRun> runs = PlayMatches(setups, jobs);
 
     std::vector<LevelBalance> rows(names.size());
     for (size_t level = 0; level < names.size(); ++level) rows[level] = {.level = int(level), .name = names[level]};
     int lost = 0;
     for (size_t i = 0; i < runs.size(); ++i) {
         if (!runs[i].finished) {
-            engine::Log::Warning("balance: level " + std::to_string(specs[i].level) + " seed " +
-                                 std::to_string(specs[i].seed) + ": " + runs[i].error);
+            engine::Log::Warning("balance: level " + std::to_string(setups[i].level) + " seed " +
+                                 std::to_string(setups[i].seed) + ": " + runs[i].error);
             ++lost;
             continue;
         }
-        LevelBalance& row = rows[size_t(specs[i].level)];
+        LevelBalance& row = rows[size_t(setups[i].level)];
         ++row.matches;
         row.wins += runs[i].result.won;
     }

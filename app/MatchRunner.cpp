@@ -53,7 +53,7 @@ void AppendFrame(engine::Engine& eng, std::string& out) {
 
 }  // namespace
 
-MatchRun PlayMatch(const MatchSpec& spec) {
+MatchRun PlayMatch(const MatchSetup& setup) {
     MatchRun run;
     PrivateDir dir;
     if (dir.path.empty()) {
@@ -66,10 +66,10 @@ MatchRun PlayMatch(const MatchSpec& spec) {
     Options options;
     options.headless = true;
     options.scene = "Scene_Vorrel";
-    options.level = spec.level;
+    options.level = setup.level;
     options.dataDir = dir.path;
-    if (spec.skill >= 0) {
-        options.skill = spec.skill;
+    if (setup.skill >= 0) {
+        options.skill = setup.skill;
         options.skillGiven = true;
     }
     auto done = [&run](const MatchReportResult& r) {
@@ -78,27 +78,27 @@ MatchRun PlayMatch(const MatchSpec& spec) {
         run.result = r;
         run.line = MatchReport::Format(r);
     };
-    if (!BootGame(eng, options, spec.seed, done)) {
+    if (!BootGame(eng, options, setup.seed, done)) {
         run.error = "the main scene did not load";
         return run;
     }
-    while (!run.finished && eng.frame() < spec.maxFrames) {
+    while (!run.finished && eng.frame() < setup.maxFrames) {
         eng.Step(kDt);
-        if (spec.trace) AppendFrame(eng, run.trace);
+        if (setup.trace) AppendFrame(eng, run.trace);
     }
-    if (!run.finished) run.error = "no result after " + std::to_string(spec.maxFrames) + " frames";
+    if (!run.finished) run.error = "no result after " + std::to_string(setup.maxFrames) + " frames";
     return run;
 }
 
-std::vector<MatchRun> PlayMatches(const std::vector<MatchSpec>& specs, int jobs) {
+std::vector<MatchRun> PlayMatches(const std::vector<MatchSetup>& setups, int jobs) {
     RegisterAllTypes();
     engine::Registry::Get().Freeze();
-    std::vector<MatchRun> runs(specs.size());
+    std::vector<MatchRun> runs(setups.size());
     std::atomic<size_t> next{0};
     auto worker = [&] {
-        for (size_t i; (i = next++) < specs.size();) runs[i] = PlayMatch(specs[i]);
+        for (size_t i; (i = next++) < setups.size();) runs[i] = PlayMatch(setups[i]);
     };
-    size_t threads = std::clamp<size_t>(size_t(std::max(jobs, 1)), 1, std::max<size_t>(specs.size(), 1));
+    size_t threads = std::clamp<size_t>(size_t(std::max(jobs, 1)), 1, std::max<size_t>(setups.size(), 1));
     if (threads == 1) {
         worker();
         return runs;

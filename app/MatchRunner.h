@@ -8,7 +8,7 @@
 
 #include "app/MatchReport.h"
 
-struct MatchSpec {
+struct MatchSetup {
     int level = 0;        // index into the main scene's level list
     uint64_t seed = 1;
     float skill = -1;     // the autopilot's skill in [0, 1]; below 0 each match draws one
@@ -20,14 +20,14 @@ struct MatchRun {
     bool finished = false;
     MatchReportResult result;
     std::string line;   // the result as `--headless` prints it
-    std::string trace;  // with MatchSpec::trace: the raw bytes of every frame's units
+    std::string trace;  // with MatchSetup::trace: the raw bytes of every frame's units
     std::string error;  // why the match did not run or finish
 };
 
 // Plays one match of the main scene on this thread, from a fresh save in a private temporary
 // data dir (removed afterwards), the autopilot steering the player's leader.
-MatchRun PlayMatch(const MatchSpec& spec);
+MatchRun PlayMatch(const MatchSetup& setup);
 
-// Plays every spec on `jobs` threads (at least one); the runs come back in spec order. Types are
+// Plays every setup on `jobs` threads (at least one); the runs come back in setup order. Types are
 // registered and the registry frozen first, on the calling thread.
-std::vector<MatchRun> PlayMatches(const std::vector<MatchSpec>& specs, int jobs);
+std::vector<MatchRun> PlayMatches(const std::vector<MatchSetup>& setups, int jobs);

@@ -21,7 +21,7 @@ protected:
 };
 
 TEST_F(ParallelMatches, TwoThreadsAtOnceGiveTheSingleThreadMatchesByteForByte) {
-    const MatchSpec a{.level = 2, .seed = 5, .trace = true}, b{.level = 3, .seed = 9, .trace = true};
+    const MatchSetup a{.level = 2, .seed = 5, .trace = true}, b{.level = 3, .seed = 9, .trace = true};
     MatchRun aloneA = PlayMatch(a);
     MatchRun aloneB = PlayMatch(b);
     std::vector<MatchRun> together = PlayMatches({a, b}, 2);
