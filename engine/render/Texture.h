@@ -46,7 +46,8 @@ public:
     glm::vec2 size() const;  // in pixels
 
     static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture> t, const std::string& name);
-    // Built-in "White" (1x1) and "Circle" (a soft-edged disc), else Resources/Sprites/<name>.png.
+    // Built-in "White" (1x1), "Circle" (a soft-edged disc) and "Arrow" (an arrowhead pointing up,
+    // dark-rimmed), else Resources/Sprites/<name>.png.
     static std::shared_ptr<Sprite> Named(const std::string& name);
 };
 

@@ -182,14 +182,29 @@ void Text::Populate(const UiDrawContext& ctx) {
     if (!rt || text.empty()) return;
     Layout layout = BuildLayout(rt->rect(), ctx.scaleFactor);
     Metrics m{ctx.scaleFactor > 0 ? ctx.scaleFactor : 1, Font::Default(false).get(), Font::Default(true).get()};
-    for (const Placed& p : layout.glyphs) {
-        Font* f = m.FontFor(p.bold);
-        if (!f) return;
-        const Font::Glyph& g = f->GetGlyph(p.codepoint, m.Pixels(p.size));
-        if (g.size.x <= 0) continue;
-        Rect r{p.pen.x + g.bearing.x / m.scale, p.pen.y + (g.bearing.y - g.size.y) / m.scale, g.size.x / m.scale,
-               g.size.y / m.scale};
-        ctx.Quad(*rt, r, g.uv, p.color, f->atlas().get());
+    // Eight offsets round the glyph, the diagonals shortened so the ring is about round.
+    static const glm::vec2 ring[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
+                                      {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+    const bool outlined = outlineWidth > 0 && outlineColor.a > 0;
+    for (int pass = outlined ? 0 : 1; pass < 2; ++pass) {
+        for (const Placed& p : layout.glyphs) {
+            Font* f = m.FontFor(p.bold);
+            if (!f) return;
+            const Font::Glyph& g = f->GetGlyph(p.codepoint, m.Pixels(p.size));
+            if (g.size.x <= 0) continue;
+            Rect r{p.pen.x + g.bearing.x / m.scale, p.pen.y + (g.bearing.y - g.size.y) / m.scale, g.size.x / m.scale,
+                   g.size.y / m.scale};
+            if (pass == 1) {
+                ctx.Quad(*rt, r, g.uv, p.color, f->atlas().get());
+                continue;
+            }
+            Color c = outlineColor;
+            c.a *= p.color.a;
+            for (glm::vec2 o : ring) {
+                Rect shifted{r.x + o.x * outlineWidth, r.y + o.y * outlineWidth, r.width, r.height};
+                ctx.Quad(*rt, shifted, g.uv, c, f->atlas().get());
+            }
+        }
     }
 }
 

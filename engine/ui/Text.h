@@ -25,6 +25,10 @@ public:
     float lineSpacing = 1;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     bool bestFit = false;  // shrinks every size alike (tags too) until the text fits its rectangle
+    // A ring of copies in outlineColor drawn under the glyphs, outlineWidth canvas units out, so
+    // pale text reads on a pale ground. A width of 0 draws none. Its alpha follows the text's.
+    Color outlineColor{0, 0, 0, 1};
+    float outlineWidth = 0;
 
     // One placed character: pen position on its baseline, in the rectangle's space.
     struct Placed {

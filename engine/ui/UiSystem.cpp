@@ -493,7 +493,9 @@ void RegisterUiTypes() {
         .Field("bold", &Text::bold)
         .Field("lineSpacing", &Text::lineSpacing)
         .Field("horizontalOverflow", &Text::horizontalOverflow)
-        .Field("bestFit", &Text::bestFit);
+        .Field("bestFit", &Text::bestFit)
+        .Field("outlineColor", &Text::outlineColor)
+        .Field("outlineWidth", &Text::outlineWidth);
     RegisterComponent<Button>("Button")
         .Field("interactable", &Button::interactable)
         .Field("isDefault", &Button::isDefault)

@@ -17,7 +17,8 @@ void RegisterHudTypes() {
         .Field("renderingParent", &StickProgressBar::renderingParent)
         .Field("highlights", &StickProgressBar::highlights)
         .Field("highlightCurve", &StickProgressBar::highlightCurve)
-        .Field("slideRect", &StickProgressBar::slideRect);
+        .Field("slideRect", &StickProgressBar::slideRect)
+        .Field("countText", &StickProgressBar::countText);
     RegisterComponent<ScoringPanel>("ScoringPanel")
         .Field("stickProgressTemplate", &ScoringPanel::stickProgressTemplate)
         .Field("eliminatedText", &ScoringPanel::eliminatedText)

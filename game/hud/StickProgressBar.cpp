@@ -1,5 +1,7 @@
 #include "game/hud/StickProgressBar.h"
 
+#include <string>
+
 #include "engine/core/SceneObject.h"
 #include "game/core/RoutineUtils.h"
 
@@ -9,6 +11,7 @@ void StickProgressBar::Initialize(const ZevurEzad::Units::SnakeAllegiance& alleg
 }
 
 void StickProgressBar::Start() {
+    ShowCount();
     if (!progressBar) return;
     progressBar->minValue = 0;
     progressBar->maxValue = 100;
@@ -18,6 +21,7 @@ void StickProgressBar::Start() {
 
 void StickProgressBar::AdjustProgress(bool addSticks, int newMaximum) {
     if (addSticks) ++nSticks;
+    ShowCount();
     if (!progressBar || newMaximum <= 0) return;
     progressBar->currentValue = nSticks * 100 / newMaximum;
     progressBar->UpdateVisual(true);
@@ -31,4 +35,8 @@ void StickProgressBar::DisableMe() {
 
 engine::RectTransform* StickProgressBar::SlideRect() const {
     return slideRect ? slideRect.get() : GetComponent<engine::RectTransform>();
+}
+
+void StickProgressBar::ShowCount() {
+    if (countText) countText->text = std::to_string(nSticks);
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/ui/ProgressBar.h"
 #include "game/units/SnakeAllegiance.h"
 
@@ -23,6 +24,7 @@ public:
     // The part of the row that slides while re-sorting. The row object itself is placed by the
     // panel's layout, which would undo any offset written to it; null: the row's own rectangle.
     engine::Ref<engine::RectTransform> slideRect;
+    engine::Ref<engine::Text> countText;  // the side's count as a number; optional
 
     void Initialize(const ZevurEzad::Units::SnakeAllegiance& allegiance);
     // Adds one to the count when addSticks, then shows count x 100 / newMaximum (truncated).
@@ -33,4 +35,7 @@ public:
     engine::RectTransform* SlideRect() const;
 
     void Start() override;
+
+private:
+    void ShowCount();
 };

@@ -3,6 +3,7 @@
 #include "engine/io/Registry.h"
 #include "game/leaderboard/FakeLeaderboardManager.h"
 #include "game/ui/HoldButton.h"
+#include "game/ui/LevelNumberText.h"
 #include "game/ui/LevelProgressBar.h"
 #include "game/ui/PauseOverlay.h"
 #include "game/ui/PodiumComplex.h"
@@ -44,6 +45,7 @@ void RegisterBars() {
         .Field("nextLevelTextRef", &LevelProgressBar::nextLevelTextRef)
         .Method("ResetProgressBar", &LevelProgressBar::ResetProgressBar);
     RegisterComponent<CounterFromSave>("CounterFromSave");
+    RegisterComponent<LevelNumberText>("LevelNumberText").Field("prefix", &LevelNumberText::prefix);
 }
 
 void RegisterMatchEnd() {
