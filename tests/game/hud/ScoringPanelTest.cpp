@@ -44,6 +44,8 @@ TEST_F(ScoringPanelTest, RowsStartFullWithThePlayerOnTopAndTinted) {
         EXPECT_FLOAT_EQ(row->progressBar->FillAmount(), 1);
         EXPECT_EQ(row->foreground->color, side->material->color);
         EXPECT_EQ(row->arrow->activeSelf(), side->isPlayer);
+        ASSERT_TRUE(row->countText);
+        EXPECT_EQ(row->countText->text, "1");
     }
 }
 
@@ -70,6 +72,10 @@ TEST_F(ScoringPanelTest, BarsShowTheShareOfTheLeadingCountAndNeverExceedIt) {
     }
     EXPECT_EQ(Count(player), 5);
     EXPECT_EQ(Count(ai[0]), 4);
+    // The row's label shows the count, not the bar's share.
+    EXPECT_EQ(panel->RowOf(player.get())->countText->text, "5");
+    EXPECT_EQ(panel->RowOf(ai[0].get())->countText->text, "4");
+    EXPECT_EQ(panel->RowOf(ai[2].get())->countText->text, "1");
 }
 
 TEST_F(ScoringPanelTest, LowestRankingPrefersThePlayerOnTies) {

@@ -1,5 +1,6 @@
 #include "MatchWorld.h"
 #include "game/match/SaveManager.h"
+#include "game/ui/LevelNumberText.h"
 #include "game/ui/LevelProgressBar.h"
 #include "game/ui/ProgressBar.h"
 
@@ -101,6 +102,25 @@ TEST_F(ProgressBarTest, LevelNumbersAndProgressFollowTheSaveAndTheChannels) {
     GlobalCallbacks::LevelFinishedDlg.NotifyAction(false);
     EXPECT_EQ(lp->currentLevelTextRef->text, "09");
     EXPECT_EQ(lp->nextLevelTextRef->text, "10");
+    DestroyImmediate(&SaveManager::instance()->sceneObject());
+}
+
+TEST_F(ProgressBarTest, LevelNameCountsFromOneAndWaitsForTheSave) {
+    struct Case {
+        int counter;
+        const char* text;
+    } cases[] = {{0, "Level 1"}, {6, "Level 7"}, {-3, "Level 1"}, {2147483647, "Level 2147483647"}};  // saturated
+    for (auto& c : cases) EXPECT_EQ(LevelNumberText::LevelText("Level ", c.counter), c.text);
+
+    SceneObject* o = SceneObject::Create("Level name");
+    o->AddComponent<Text>();
+    o->AddComponent<LevelNumberText>();
+    Step(2);
+    EXPECT_EQ(o->GetComponent<Text>()->text, "");
+    SaveManager::SpawnInstance();
+    SaveManager::instance()->saveObject.levelCounter = 6;
+    Step();
+    EXPECT_EQ(o->GetComponent<Text>()->text, "Level 7");
     DestroyImmediate(&SaveManager::instance()->sceneObject());
 }
 
