@@ -65,6 +65,8 @@ void SnakeLeader::RefreshAllegiance() {
     }
     if (renderer) renderer->SetMaterial(allegiance->material);
     if (marker) marker->color = allegiance->material->color;
+    // The name is written in its side's colour, so a name never reads as another side's.
+    if (nameText && !IsPlayer()) nameText->color = allegiance->material->color;
 }
 
 void SnakeLeader::OnBattleStarted() {
