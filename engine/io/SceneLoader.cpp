@@ -56,6 +56,29 @@ void ReadTransform(const json& t, Transform& tr, LoadContext& ctx) {
     ctx.field.clear();
 }
 
+// Field values of a placed template's root component, over those the template gives: a level
+// places one leader template and tunes each leader's settings, as an editor's placed copy does.
+void ReadComponentOverride(const json& c, SceneObject& obj, LoadContext& ctx) {
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) ctx.Fail("a component needs a \"type\"");
+    std::string type = c["type"].get<std::string>();
+    const TypeInfo* info = Registry::Get().Find(type);
+    Component* comp = nullptr;
+    for (Component* have : obj.components())
+        if (info && have->typeName() == info->name) comp = have;
+    if (!comp) {
+        ctx.field = type;
+        ctx.Fail("the template's root has no component \"" + type + "\" to set fields on");
+    }
+    for (auto& [key, v] : c.items()) {
+        if (key == "type") continue;
+        ctx.field = type + "." + key;
+        const FieldInfo* f = info->FindField(key);
+        if (!f) ctx.Fail("unknown field of " + type);
+        f->read(comp, v, ctx);
+    }
+    ctx.field.clear();
+}
+
 void ReadComponent(const json& c, SceneObject& obj, LoadContext& ctx) {
     if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) ctx.Fail("a component needs a \"type\"");
     std::string type = c["type"].get<std::string>();
@@ -119,8 +142,11 @@ SceneObject* BuildTemplateInstance(const json& o, LoadContext& ctx, Transform* p
             FieldCodec<bool>::Read(v, active, ctx);
         } else if (key == "transform") {
             ReadTransform(v, root->transform(), ctx);
+        } else if (key == "components") {
+            if (!v.is_array()) ctx.Fail("expected an array of component field values");
+            for (auto& c : v) ReadComponentOverride(c, *root, ctx);
         } else {
-            ctx.Fail("a template instance takes only id, name, active and transform");
+            ctx.Fail("a template instance takes only id, name, active, transform and components");
         }
     }
     ctx.field.clear();

@@ -139,16 +139,32 @@ TEST_F(SceneLoaderTest, ReferencesInsideATemplatePointIntoTheNewCopy) {
 }
 
 TEST_F(SceneLoaderTest, TemplateInstancesInAScene) {
-    dir.Write("templates/Coin.json", R"({"name": "Coin", "components": [{"type": "Walker"}]})");
+    dir.Write("templates/Coin.json", R"({"name": "Coin", "components": [{"type": "Walker", "speed": 9, "count": 3,
+      "stats": {"hp": 4, "speed": 2}}]})");
+    // The second copy sets fields of its root's component: those named change, the rest stay the
+    // template's, a record field included; a reference resolves in the placing file.
     dir.Write("scenes/Main.json", R"({"objects": [
       {"template": "Coin", "id": "c1", "name": "Gold", "transform": {"position": [5, 0, 0]}},
+      {"template": "Coin", "name": "Silver", "components": [{"type": "Walker", "speed": 2, "stats": {"hp": 8},
+        "target": {"ref": "c1"}}]},
       {"name": "Ref", "components": [{"type": "Walker", "target": {"ref": "c1"}}]}]})");
     engine.scenes().LoadScene("Main");
     engine.Step(0);
+    ASSERT_EQ(engine.scenes().lastFailed(), "");
     SceneObject* gold = engine.scenes().activeScene().Find("Gold");
-    ASSERT_NE(gold, nullptr);
+    SceneObject* silver = engine.scenes().activeScene().Find("Silver");
+    ASSERT_TRUE(gold && silver);
     EXPECT_FLOAT_EQ(gold->transform().position().x, 5);
     EXPECT_EQ(engine.scenes().activeScene().Find("Ref")->GetComponent<Walker>()->target.get(), gold);
+    auto* g = gold->GetComponent<Walker>();
+    auto* w = silver->GetComponent<Walker>();
+    EXPECT_FLOAT_EQ(g->speed, 9);
+    EXPECT_FLOAT_EQ(w->speed, 2);
+    EXPECT_EQ(w->count, 3);
+    EXPECT_EQ(w->stats.hp, 8);
+    EXPECT_FLOAT_EQ(w->stats.speed, 2);
+    EXPECT_EQ(w->target.get(), gold);
+    EXPECT_EQ(silver->components().size(), 1u) << "an override adds no component";
 }
 
 TEST_F(SceneLoaderTest, ErrorsNameFileObjectAndField) {
@@ -187,7 +203,16 @@ TEST_F(SceneLoaderTest, ErrorsNameFileObjectAndField) {
          "field 'Walker.mood': not a value of the enumeration"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Walker", "speed": 1e300}]}]})", "within float range"},
         {R"({"objects": [{"name": "A", "layer": 4294967299}]})", "integer out of range"},
+        // Field values for a placed template must name a component its root has, and its fields.
+        {R"({"objects": [{"template": "Plain", "components": [{"type": "Walker", "speed": 1}]}]})",
+         "root has no component \"Walker\""},
+        {R"({"objects": [{"template": "Walking", "components": [{"type": "Walker", "sped": 1}]}]})",
+         "field 'Walker.sped': unknown field"},
+        {R"({"objects": [{"template": "Walking", "components": [{"speed": 1}]}]})", "a component needs a \"type\""},
+        {R"({"objects": [{"template": "Walking", "components": {"type": "Walker"}}]})", "expected an array"},
     };
+    dir.Write("templates/Plain.json", R"({"name": "Plain"})");
+    dir.Write("templates/Walking.json", R"({"name": "Walking", "components": [{"type": "Walker"}]})");
     for (auto& c : cases) {
         std::string msg = LoadError(c.json);
         EXPECT_NE(msg.find("Bad.json"), std::string::npos) << msg;
