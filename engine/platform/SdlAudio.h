@@ -2,6 +2,7 @@
 // The audio device through SDL. Only engine/platform includes SDL.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/audio/Audio.h"
 
@@ -20,8 +21,13 @@ public:
     void Write(const float* samples, size_t frames) override;
 
 private:
+    static void Pull(void* self, uint8_t* stream, int len);
+
     uint32_t device_ = 0;  // SDL_AudioDeviceID; 0: none
     bool started_ = false;
+    // Written by the frame loop, read by the device's thread; both under the device's lock.
+    std::vector<float> ring_;
+    size_t head_ = 0, count_ = 0;
 };
 
 }  // namespace engine
