@@ -134,7 +134,7 @@ TEST_F(ScoringPanelTest, EliminationAnnouncesAiSidesDimsRowsAndDropsThem) {
         EXPECT_NEAR(back->color.a, 0.2f, 1e-4f) << side->name;
     }
     EXPECT_NEAR(panel->RowOf(ai[0].get())->renderingParent->transform().Find("Back")->sceneObject().GetComponent<Image>()->color.a,
-                0xB4 / 255.0f, 1e-3f);
+                0xE0 / 255.0f, 1e-3f);  // the row template's own alpha, untouched
 }
 
 TEST_F(ScoringPanelTest, QuickLinksSettleRowsInRankOrder) {
