@@ -12,6 +12,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/io/Registry.h"
 #include "game/input/VirtualJoystick.h"
 #include "game/units/SnakePlayer.h"
@@ -105,7 +106,10 @@ void Autopilot::Update() {
 
     if (!pressed_) {
         pressPoint_ = {engine::Screen::width * 0.5f, engine::Screen::height * 0.22f};
-        if (stick->bgImg) pressPoint_ = glm::vec2(stick->bgImg->transform().position());
+        if (stick->bgImg) {
+            engine::UiSystem::UpdateLayout();  // where a drawn frame shows it; headless frames lay out only when asked
+            pressPoint_ = glm::vec2(stick->bgImg->transform().position());
+        }
         engine::Input::Queue({engine::PointerEventType::Down, pressPoint_, 0});
         lastFinger_ = pressPoint_;
         pressed_ = true;

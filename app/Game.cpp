@@ -14,6 +14,7 @@
 #include "engine/io/Application.h"
 #include "engine/io/SceneLoader.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
 #include "game/match/LevelLoader.h"
 #include "game/sound/MuteToggle.h"
@@ -41,6 +42,7 @@ bool BootGame(engine::Engine& engine, const Options& options, uint64_t seed,
     }
     engine::RenderSystem::drawFrames = !options.headless;
     engine::InstallEngineModules(engine);
+    engine::UiSystem::SetWorkUnseen(options.headlessUi);
     MuteToggle::ApplySaved();  // the sound switch as the player left it
     if (options.headless || options.autoplay) InstallAutopilot(engine, options.skillGiven ? options.skill : -1);
     // A window shows "Paused" over every scene while the app is paused.

@@ -68,6 +68,7 @@ MatchRun PlayMatch(const MatchSetup& setup) {
     options.scene = "Scene_Vorrel";
     options.level = setup.level;
     options.dataDir = dir.path;
+    options.headlessUi = setup.headlessUi;
     if (setup.skill >= 0) {
         options.skill = setup.skill;
         options.skillGiven = true;

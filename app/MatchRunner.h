@@ -14,6 +14,7 @@ struct MatchSetup {
     float skill = -1;     // the autopilot's skill in [0, 1]; below 0 each match draws one
     bool trace = false;   // record every unit's pose and state after every frame
     int64_t maxFrames = 60 * 60 * 15;  // a match that has not ended by then counts as unfinished
+    bool headlessUi = false;  // lay out the UI and place the HUD's markers and labels as a window does
 };
 
 struct MatchRun {

@@ -11,6 +11,7 @@
 #include "engine/io/Application.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "game/leaderboard/FakeLeaderboardManager.h"
 #include "game/services/TosPopup.h"
 #include "game/ui/VictoryScreen.h"
@@ -37,6 +38,7 @@ engine::RectTransform* RectOf(engine::SceneObject* o) {
 }  // namespace
 
 glm::vec2 MenuAutopilot::TapPoint(engine::RectTransform& rect) {
+    engine::UiSystem::UpdateLayout();  // where a drawn frame shows it; headless frames lay out only when asked
     glm::vec3 c[4];
     rect.GetWorldCorners(c);
     return {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};

@@ -34,6 +34,9 @@ struct Options {
     bool bakeNavMesh = false;
     // --jobs N: threads for a balance run, one engine each (0: one per core).
     int jobs = 0;
+    // Headless frames still lay out the UI and place the HUD's markers and labels (no flag: the
+    // check that skipping them changes no match).
+    bool headlessUi = false;
 };
 
 // Parses argv; on bad input returns nullopt and sets error to a one-line message.

@@ -86,6 +86,8 @@ public:
     uint64_t structureVersion = 0;
     // Bumped whenever any object's own active flag changes.
     uint64_t activeVersion = 0;
+    // Bumped by the structure changes of watched objects (SceneObject::WatchStructure).
+    uint64_t watchedStructureVersion = 0;
 
 protected:
     Context();

@@ -217,7 +217,7 @@ bool Engine::IsBusy(Object& obj) {
 
 void Engine::DestroyNow(SceneObject& obj) {
     if (obj.destroying_) return;
-    ++structureVersion;  // its components stop being found from here on
+    obj.StructureChanged();  // its components stop being found from here on
     std::vector<Ref<Component>> comps;
     obj.ForEachInSubtree([&](SceneObject& o) {
         o.destroying_ = true;
@@ -234,6 +234,7 @@ void Engine::DestroyNow(SceneObject& obj) {
     for (auto& r : comps)
         if (Component* c = r.get(); c && c->awoken_) Call(*c, "OnDestroy", [c] { c->OnDestroy(); });
     if (!obj.alive()) return;
+    obj.StructureChanged();  // out of the tree (a watcher may have looked in OnDestroy)
     if (Transform* p = obj.transform().parent()) {
         auto& ch = p->children_;
         ch.erase(std::find(ch.begin(), ch.end(), &obj.transform()));
@@ -265,13 +266,14 @@ void Engine::FreeZombies() {
 void Engine::DestroyNow(Component& c) {
     if (c.destroying_) return;
     c.destroying_ = true;
-    ++structureVersion;
+    c.owner_->StructureChanged();
     RefreshLive(c);
     routines_->StopAll(c);
     if (c.awoken_) Call(c, "OnDestroy", [&c] { c.OnDestroy(); });
     if (!c.alive()) return;
     auto& v = c.owner_->components_;
     v.erase(std::find(v.begin(), v.end(), &c));
+    c.owner_->StructureChanged();  // gone from the list (a watcher may have looked in OnDestroy)
     if (c.busy_ > 0) {
         c.Retire();
         zombieComponents_.push_back(&c);

@@ -13,7 +13,7 @@ namespace engine {
 SceneObject::SceneObject() : transform_(std::make_unique<Transform>(*this)) {}
 
 SceneObject::~SceneObject() {
-    ++Current().structureVersion;
+    StructureChanged();
     // Children first: they may refer to this object's transform while going.
     while (!transform_->children_.empty()) {
         Transform* child = transform_->children_.back();
@@ -33,6 +33,7 @@ SceneObject* SceneObject::Create(const SceneObjectDef& def) {
     o->layer = def.layer;
     o->activeSelf_ = def.active;
     if (def.parent) {
+        if (def.parent->owner_.watched_) ++Current().watchedStructureVersion;
         o->transform_->parent_ = def.parent;
         def.parent->children_.push_back(o->transform_.get());
     } else {
@@ -87,7 +88,7 @@ void SceneObject::Attach(Component* c, const std::string* typeName) {
     c->owner_ = this;
     c->typeName_ = typeName;
     components_.push_back(c);
-    ++Current().structureVersion;
+    StructureChanged();
     Engine::Get().RefreshLive(*c);
 }
 

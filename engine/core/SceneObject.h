@@ -92,6 +92,12 @@ public:
     static constexpr PerEngine<&Context::structureVersion> structureVersion{};
     // Bumped whenever any object's own active flag changes.
     static constexpr PerEngine<&Context::activeVersion> activeVersion{};
+    // From now on the object's structure changes (a component added or removed, a child added,
+    // its parent or sibling order changed, its destruction) also bump watchedStructureVersion, so
+    // a cache of a few objects' structure (the UI's trees) looks again only when one of them
+    // changed, not at every change in the scene. Lasts as long as the object.
+    void WatchStructure() { watched_ = true; }
+    static constexpr PerEngine<&Context::watchedStructureVersion> watchedStructureVersion{};
 
 private:
     friend class Engine;
@@ -101,6 +107,12 @@ private:
     friend void DontDestroyOnLoad(SceneObject&);
     SceneObject();
     static bool IsDestroying(const Component* c);
+    // Bumps structureVersion, and watchedStructureVersion when this or `other` is watched.
+    void StructureChanged(const SceneObject* other = nullptr) const {
+        Context& c = Current();
+        ++c.structureVersion;
+        if (watched_ || (other && other->watched_)) ++c.watchedStructureVersion;
+    }
     static Scene& ActiveScene();
     // Runs the lifecycle of the subtree after its active-in-hierarchy state may have changed.
     void OnHierarchyActiveChanged();
@@ -121,6 +133,7 @@ private:
     bool activeSelf_ = true;
     bool destroying_ = false;
     bool persistent_ = false;
+    bool watched_ = false;
 };
 
 template <class F>

@@ -57,7 +57,7 @@ void Transform::MarkDirty() {
 
 void Transform::Changed() {
     ++Current().transformChanges;
-    dirty_ = inverseDirty_ = true;
+    dirty_ = inverseDirty_ = localWritten_ = true;
     for (auto* c : children_) c->MarkDirty();
 }
 
@@ -178,6 +178,7 @@ void Transform::SetSiblingIndex(int i) {
         r.erase(std::find(r.begin(), r.end(), &owner_));
         r.insert(r.begin() + std::clamp(i, 0, int(r.size())), &owner_);
     }
+    if (owner_.watched_) ++Current().watchedStructureVersion;
     ++Current().transformChanges;
 }
 
@@ -229,7 +230,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     owner_.rootScene_ = nullptr;
     parent_ = newParent;
-    ++Current().structureVersion;
+    owner_.StructureChanged(newParent ? &newParent->owner_ : nullptr);
     if (newParent) {
         newParent->children_.push_back(this);
     } else {

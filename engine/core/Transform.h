@@ -70,6 +70,12 @@ public:
     // The first descendant with the name, depth-first; "a/b" walks a path of names.
     Transform* Find(const std::string& path) const;
 
+    // Set by every write of the local position, rotation or scale (and by SetParent), cleared by
+    // ClearLocalWritten: lets a component that places the transform (RectTransform) tell whether
+    // anyone else wrote it since.
+    bool localWritten() const { return localWritten_; }
+    void ClearLocalWritten() { localWritten_ = false; }
+
     // Bumped whenever any transform of the engine changes; renderers use it to skip unchanged work.
     static constexpr PerEngine<&Context::transformChanges> changeCounter{};
     // Changes exactly when the world matrix is recomputed (after this or an ancestor moved), so a
@@ -101,6 +107,7 @@ private:
     mutable uint64_t worldStamp_ = 0;
     mutable bool dirty_ = true;  // invariant: a dirty node has only dirty descendants
     mutable bool inverseDirty_ = true;  // set with dirty_, cleared only when inverse_ is rebuilt
+    bool localWritten_ = true;
 };
 
 }  // namespace engine

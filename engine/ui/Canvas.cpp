@@ -36,10 +36,10 @@ void Canvas::UpdateRoot() {
     float s = scaleFactor();
     RectTransform* rt = GetComponent<RectTransform>();
     if (!rt) rt = sceneObject().AddComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0.5f};
-    rt->sizeDelta = {float(Screen::width) / s, float(Screen::height) / s};
-    rt->anchoredPosition = {float(Screen::width) * 0.5f, float(Screen::height) * 0.5f};
-    rt->Apply();
+    rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rt->SetPivot({0.5f, 0.5f});
+    rt->SetSizeDelta({float(Screen::width) / s, float(Screen::height) / s});
+    rt->SetAnchoredPosition({float(Screen::width) * 0.5f, float(Screen::height) * 0.5f});
     if (transform().localScale() != glm::vec3(s, s, s)) transform().SetLocalScale({s, s, s});
     if (transform().localRotation() != glm::quat(1, 0, 0, 0)) transform().SetLocalRotation({1, 0, 0, 0});
 }

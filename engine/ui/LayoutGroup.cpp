@@ -56,10 +56,11 @@ void VerticalLayoutGroup::SetLayout() {
             if (column == 1) x += (innerWidth - w) * 0.5f;
             if (column == 2) x += innerWidth - w;
         }
-        // Anchored to the parent's top-left corner; pivot kept.
-        rt.anchorMin = rt.anchorMax = {0, 1};
-        rt.sizeDelta = {w, h};
-        rt.anchoredPosition = {x + rt.pivot.x * w, -(y + (1 - rt.pivot.y) * h)};
+        // Anchored to the parent's top-left corner; pivot kept. Placed by the pass right after.
+        rt.SetAnchors({0, 1}, {0, 1});
+        rt.SetSizeDelta({w, h});
+        glm::vec2 at{x + rt.pivot().x * w, -(y + (1 - rt.pivot().y) * h)};
+        if (at != rt.anchoredPosition()) rt.SetAnchoredPosition(at);
         y += h + spacing;
     });
 }

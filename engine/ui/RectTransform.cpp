@@ -36,7 +36,7 @@ glm::vec2 RectTransform::AnchorReference() const {
 void RectTransform::Apply() { Place(AnchorReference(), transform()); }
 
 void RectTransform::SetAnchoredPosition(const glm::vec2& p) {
-    anchoredPosition = p;
+    Write(anchoredPosition_, p);
     Apply();
 }
 
@@ -44,7 +44,9 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float s) {
     const RectTransform* p = parentRect();
     glm::vec2 parentSize = p ? p->size() : glm::vec2(0);
     int a = axis ? 1 : 0;
-    sizeDelta[a] = s - parentSize[a] * (anchorMax[a] - anchorMin[a]);
+    glm::vec2 d = sizeDelta_;
+    d[a] = s - parentSize[a] * (anchorMax_[a] - anchorMin_[a]);
+    Write(sizeDelta_, d);
 }
 
 void RectTransform::GetWorldCorners(glm::vec3 corners[4]) {

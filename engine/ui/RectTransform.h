@@ -1,4 +1,6 @@
 #pragma once
+#include <cstring>
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -26,17 +28,25 @@ struct Rect {
 // rectangle (0..1), its pivot (0..1 of itself), the pivot's offset from the anchor reference
 // point, and the size beyond the anchors' span. Rotation and scale are the Transform's.
 //
-// The Transform's local position follows: writing anchoredPosition (or calling
-// SetAnchoredPosition) moves the object; moving the Transform directly (SetPosition) changes
-// anchoredPosition accordingly at the next Apply. Units are canvas units: one screen pixel divided
+// The Transform's local position follows: SetAnchoredPosition moves the object; moving the
+// Transform directly (SetPosition) changes anchoredPosition accordingly at the next Apply. Units are canvas units: one screen pixel divided
 // by the canvas scale factor.
 class RectTransform : public Component {
 public:
-    glm::vec2 anchorMin{0.5f, 0.5f};
-    glm::vec2 anchorMax{0.5f, 0.5f};
-    glm::vec2 pivot{0.5f, 0.5f};
-    glm::vec2 anchoredPosition{0, 0};
-    glm::vec2 sizeDelta{100, 100};
+    const glm::vec2& anchorMin() const { return anchorMin_; }
+    const glm::vec2& anchorMax() const { return anchorMax_; }
+    const glm::vec2& pivot() const { return pivot_; }
+    const glm::vec2& anchoredPosition() const { return anchoredPosition_; }
+    const glm::vec2& sizeDelta() const { return sizeDelta_; }
+    // Each marks the layout for the next pass when the value changes (bit for bit).
+    void SetAnchorMin(const glm::vec2& v) { Write(anchorMin_, v); }
+    void SetAnchorMax(const glm::vec2& v) { Write(anchorMax_, v); }
+    void SetAnchors(const glm::vec2& min, const glm::vec2& max) {
+        Write(anchorMin_, min);
+        Write(anchorMax_, max);
+    }
+    void SetPivot(const glm::vec2& v) { Write(pivot_, v); }
+    void SetSizeDelta(const glm::vec2& v) { Write(sizeDelta_, v); }
 
     // The rectangle in its own space (the pivot at the origin).
     Rect rect() const;
@@ -65,23 +75,22 @@ public:
 
     // size(), rect() and AnchorReference() given the parent's size or rectangle, for passes that
     // walk down the tree and already have it: the same sums, so the same bits.
-    glm::vec2 SizeIn(const glm::vec2& parentSize) const { return parentSize * (anchorMax - anchorMin) + sizeDelta; }
-    Rect RectOfSize(const glm::vec2& s) const { return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y}; }
+    glm::vec2 SizeIn(const glm::vec2& parentSize) const { return parentSize * (anchorMax_ - anchorMin_) + sizeDelta_; }
+    Rect RectOfSize(const glm::vec2& s) const { return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y}; }
     glm::vec2 AnchorReferenceIn(const Rect& parent) const {
-        glm::vec2 anchor = anchorMin + (anchorMax - anchorMin) * pivot;
+        glm::vec2 anchor = anchorMin_ + (anchorMax_ - anchorMin_) * pivot_;
         return parent.min() + anchor * parent.size();
     }
     // Apply, with the parent's rectangle (null: no parent RectTransform) and transform() at hand.
     void ApplyIn(const Rect* parent, Transform& t) { Place(parent ? AnchorReferenceIn(*parent) : glm::vec2(0, 0), t); }
-    // Whether ApplyIn would neither reconcile anchoredPosition nor move the Transform now.
-    bool PlacedIn(const Rect* parent, const Transform& t) const {
-        glm::vec3 local = t.localPosition();
-        glm::vec2 want = (parent ? AnchorReferenceIn(*parent) : glm::vec2(0, 0)) + anchoredPosition;
-        return !(anchoredPosition == lastAnchored_ && local != lastLocal_) && !(want != glm::vec2(local));
-    }
-
-    // Counts the placements (Apply and ApplyIn): while unchanged, what they last saw stands.
-    uint64_t placements() const { return placements_; }
+    // Whether the next layout pass has to place the object again: one of the fields above changed,
+    // the Transform was written (its local position reconciles with anchoredPosition), the parent's
+    // rectangle changed or the object's place in the tree did (the pass sets it then). A new
+    // RectTransform starts marked.
+    bool layoutDirty() const { return layoutDirty_ || transform().localWritten(); }
+    void MarkLayoutDirty() { layoutDirty_ = true; }
+    // The pass placed the object from its current inputs.
+    void ClearLayoutDirty() { layoutDirty_ = false; }
 
 private:
     // Layout asks for these per node per frame; looked up again only after the scene's structure
@@ -98,21 +107,33 @@ private:
         return links_;
     }
     void Relink() const;
-    // Apply's reconciliation, given the anchor reference point and transform().
+    void Write(glm::vec2& field, const glm::vec2& v) {
+        if (std::memcmp(&field, &v, sizeof v) == 0) return;
+        field = v;
+        layoutDirty_ = true;
+    }
+    // Apply's reconciliation, given the anchor reference point and transform(). A reconciled
+    // anchoredPosition moves nothing else, so it leaves the layout as it is.
     void Place(glm::vec2 ref, Transform& t) {
         glm::vec3 local = t.localPosition();
-        if (anchoredPosition == lastAnchored_ && local != lastLocal_) anchoredPosition = glm::vec2(local) - ref;
-        glm::vec2 want = ref + anchoredPosition;
+        if (anchoredPosition_ == lastAnchored_ && local != lastLocal_) anchoredPosition_ = glm::vec2(local) - ref;
+        glm::vec2 want = ref + anchoredPosition_;
         if (want != glm::vec2(local)) t.SetLocalPosition({want, local.z});
-        lastAnchored_ = anchoredPosition;
+        lastAnchored_ = anchoredPosition_;
         lastLocal_ = t.localPosition();
-        ++placements_;
+        t.ClearLocalWritten();
     }
+    friend void RegisterUiTypes();  // the scene files' fields
 
-    // What Apply last saw; next to the public fields, which the layout pass reads with them.
+    glm::vec2 anchorMin_{0.5f, 0.5f};
+    glm::vec2 anchorMax_{0.5f, 0.5f};
+    glm::vec2 pivot_{0.5f, 0.5f};
+    glm::vec2 anchoredPosition_{0, 0};
+    glm::vec2 sizeDelta_{100, 100};
+    bool layoutDirty_ = true;
+    // What Apply last saw.
     glm::vec2 lastAnchored_{-1e30f, -1e30f};  // impossible values: the first Apply takes the field
     glm::vec3 lastLocal_{-1e30f};
-    uint64_t placements_ = 0;
     mutable Links links_;
 };
 

@@ -34,7 +34,7 @@ void ScrollRect::Bounds(float& viewMin, float& viewMax, float& contentMin, float
     // Content shorter than the view behaves as if view-sized, kept where its pivot puts it.
     float excess = (viewMax - viewMin) - (contentMax - contentMin);
     if (excess > 0) {
-        float pivot = content->pivot.y;
+        float pivot = content->pivot().y;
         contentMin -= excess * pivot;
         contentMax += excess * (1 - pivot);
     }
@@ -67,7 +67,7 @@ void ScrollRect::SetVerticalNormalizedPosition(float v) {
     Bounds(vMin, vMax, cMin, cMax);
     float hidden = (cMax - cMin) - (vMax - vMin);
     float wantMin = vMin - v * hidden;
-    glm::vec2 p = content->anchoredPosition;
+    glm::vec2 p = content->anchoredPosition();
     p.y += wantMin - cMin;
     content->SetAnchoredPosition(p);
     velocity = {0, 0};
@@ -81,7 +81,7 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
     if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*View(), e.pressPosition, e.pressEventCamera,
                                                                    pointerStart_))
         return;
-    contentStart_ = content->anchoredPosition;
+    contentStart_ = content->anchoredPosition();
     prevPosition_ = contentStart_;
     dragging_ = true;
 }
@@ -90,7 +90,7 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     if (!dragging_ || !content) return;
     glm::vec2 local;
     if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*View(), e.position, e.pressEventCamera, local)) return;
-    glm::vec2 p = content->anchoredPosition;
+    glm::vec2 p = content->anchoredPosition();
     float want = contentStart_.y + (local.y - pointerStart_.y);
     if (!vertical) return;
     float offset = Offset(want - p.y);
@@ -110,7 +110,7 @@ void ScrollRect::LateUpdate() { Step(Time::unscaledDeltaTime); }
 
 void ScrollRect::Step(float dt) {
     if (!content || !View() || dt <= 0) return;
-    glm::vec2 p = content->anchoredPosition;
+    glm::vec2 p = content->anchoredPosition();
     float offset = Offset(0);
     if (!dragging_ && (offset != 0 || velocity.y != 0)) {
         if (movementType == ScrollMovementType::Elastic && offset != 0) {
@@ -136,7 +136,7 @@ void ScrollRect::Step(float dt) {
             velocity.y = 0;
         }
         if (movementType == ScrollMovementType::Clamped) {
-            float o = Offset(p.y - content->anchoredPosition.y);
+            float o = Offset(p.y - content->anchoredPosition().y);
             if (o != 0) {
                 p.y += o;
                 velocity.y = 0;
@@ -148,7 +148,7 @@ void ScrollRect::Step(float dt) {
         float v = (p.y - prevPosition_.y) / dt;
         velocity.y += (v - velocity.y) * std::min(dt * 10, 1.0f);
     }
-    prevPosition_ = content->anchoredPosition;
+    prevPosition_ = content->anchoredPosition();
 }
 
 }  // namespace engine

@@ -1,10 +1,9 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
-#include <array>
+#include <cstring>
 #include <typeinfo>
 
-#include "engine/core/BitCast.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Registry.h"
@@ -52,10 +51,9 @@ struct UiScratch : EngineState {
     std::vector<Canvas*> roots;        // RootCanvases' answer
     std::vector<Canvas*> walkRoots;    // copies of it: visits may enable or disable canvases
     std::vector<Canvas*> layoutRoots;
-    UiTree before;                     // TreeOf's arrays swap back and forth with it
     RenderList list;                   // for walks that draw nothing
-    uint64_t lastAreaStamp = 0;
     int overlayId = 0;
+    bool workUnseen = false;  // SetWorkUnseen
 };
 UiScratch& Scratch() { return State<UiScratch>(); }
 
@@ -97,185 +95,52 @@ void Describe(SceneObject& o, UiNode& n, std::vector<UiTree::Drawn>& graphics) {
     n.graphicCount = int(graphics.size()) - n.firstGraphic;
 }
 
-// Whether Describe would find on the node's object what it found at the build.
-bool SameComponents(const UiTree& tree, const UiNode& n) {
-    const std::vector<Component*>& comps = n.object->components();
-    if (int(comps.size()) != n.componentCount) return false;
-    bool live = true;
-    for (int i = 0; i < n.componentCount; ++i) {
-        if (comps[size_t(i)]->id() != tree.componentIds[size_t(n.firstComponent + i)]) return false;
-        live &= comps[size_t(i)]->isActiveAndEnabled();
-    }
-    if (live) return true;  // a component being destroyed is never live
-    // One may be on its way out, which GetComponent no longer finds: look again (Describe's
-    // look-ups; its graphics do not skip such components).
-    const SceneObject& o = *n.object;
-    RectTransform* rt = o.GetComponent<RectTransform>();
-    return rt == n.rect && (rt ? o.GetComponent<ContentSizeFitter>() : nullptr) == n.fitter &&
-           (rt ? o.GetComponent<VerticalLayoutGroup>() : nullptr) == n.layout && o.GetComponent<CanvasGroup>() == n.group &&
-           o.GetComponent<RectMask2D>() == n.mask;
-}
-
-// Whether the nodes still describe the objects under the canvas: the same children in the same
-// order with the same components. Preorder, so a node is read only after its parent found it.
-bool StillDescribes(const UiTree& tree) {
-    if (tree.nodes.empty()) return false;
-    for (int k = 0; k < int(tree.nodes.size()); ++k) {
-        const UiNode& n = tree.nodes[size_t(k)];
-        if (!SameComponents(tree, n)) return false;
-        const Transform& t = *n.transform;
-        int c = k + 1;
-        for (int i = 0; i < t.childCount(); ++i, c = tree.nodes[size_t(c)].end)
-            if (c >= n.end || tree.nodes[size_t(c)].id != t.GetChild(i)->id()) return false;
-        if (c != n.end) return false;
-    }
-    return true;
-}
-
-// Appends the description of t's subtree. before: the tree as it was; o: the node there with t's
-// id, or -1. A description is copied when the object's components are the same, and children are
-// matched by id in order, so a change to a few objects looks up only those.
-void Build(UiTree& tree, const UiTree& before, Transform& t, int parent, int o) {
+// Appends the description of t's subtree. Its objects are watched from here on, and each is
+// placed at the next layout pass (its parent may be another now).
+void Build(UiTree& tree, Transform& t, int parent) {
     int k = int(tree.nodes.size());
-    if (o >= 0 && SameComponents(before, before.nodes[size_t(o)])) {
-        const UiNode& from = before.nodes[size_t(o)];
-        tree.nodes.push_back(from);
-        UiNode& n = tree.nodes.back();
-        auto graphics = before.graphics.begin() + from.firstGraphic;
-        n.firstGraphic = int(tree.graphics.size());
-        tree.graphics.insert(tree.graphics.end(), graphics, graphics + from.graphicCount);
-        auto ids = before.componentIds.begin() + from.firstComponent;
-        n.firstComponent = int(tree.componentIds.size());
-        tree.componentIds.insert(tree.componentIds.end(), ids, ids + from.componentCount);
-    } else {
-        tree.nodes.emplace_back();
-        UiNode& n = tree.nodes.back();
-        Describe(t.sceneObject(), n, tree.graphics);
-        n.id = t.id();
-        n.firstComponent = int(tree.componentIds.size());
-        for (Component* c : t.sceneObject().components()) tree.componentIds.push_back(c->id());
-        n.componentCount = int(tree.componentIds.size()) - n.firstComponent;
-    }
-    tree.nodes[size_t(k)].parent = parent;
-    int next = o >= 0 ? o + 1 : 0, last = o >= 0 ? before.nodes[size_t(o)].end : 0;  // o's children not yet passed
-    for (int i = 0; i < t.childCount(); ++i) {
-        Transform& child = *t.GetChild(i);
-        int match = -1;
-        for (int m = next; m < last; m = before.nodes[size_t(m)].end)
-            if (before.nodes[size_t(m)].id == child.id()) {
-                match = m;
-                next = before.nodes[size_t(m)].end;
-                break;
-            }
-        Build(tree, before, child, k, match);
-    }
+    UiNode& n = tree.nodes.emplace_back();
+    Describe(t.sceneObject(), n, tree.graphics);
+    n.parent = parent;
+    if (n.rect) n.rect->MarkLayoutDirty();
+    t.sceneObject().WatchStructure();
+    for (int i = 0; i < t.childCount(); ++i) Build(tree, *t.GetChild(i), k);
     tree.nodes[size_t(k)].end = int(tree.nodes.size());
 }
 
 UiTree& TreeOf(Canvas& c) {
     UiTree& tree = c.tree();
-    if (tree.version == SceneObject::structureVersion && !tree.stale) return tree;
-    if (tree.stale || !StillDescribes(tree)) {
-        UiTree& before = Scratch().before;
-        std::swap(before.nodes, tree.nodes);
-        std::swap(before.graphics, tree.graphics);
-        std::swap(before.componentIds, tree.componentIds);
-        tree.nodes.clear();
-        tree.graphics.clear();
-        tree.componentIds.clear();
-        bool same = !before.nodes.empty() && before.nodes[0].id == c.transform().id();
-        Build(tree, before, c.transform(), -1, same ? 0 : -1);
-        tree.stale = tree.sized = false;
-    }
-    tree.version = SceneObject::structureVersion;
+    if (tree.version == SceneObject::watchedStructureVersion) return tree;
+    tree.nodes.clear();
+    tree.graphics.clear();
+    Build(tree, c.transform(), -1);
+    tree.version = SceneObject::watchedStructureVersion;
+    tree.sized = false;
     return tree;
-}
-
-// Whether node k's children are, in order, the transform's children now. Only sibling moves and
-// new objects without components get past structureVersion; such an object changes no layout or
-// drawing, but the walks still visit what is there.
-bool ChildrenMatch(const UiTree& tree, int k) {
-    const UiNode& n = tree.nodes[size_t(k)];
-    const Transform& t = *n.transform;
-    int c = k + 1;
-    for (int i = 0; i < t.childCount(); ++i, c = tree.nodes[size_t(c)].end)
-        if (c >= n.end || tree.nodes[size_t(c)].transform != t.GetChild(i)) return false;
-    return c == n.end;
 }
 
 // The layout of one object: size fitter, placement, then its layout group (which places the
 // children before they are visited). parent: the parent's rectangle, null without one. Returns
-// the object's own size, or false without a RectTransform.
-bool LayoutObject(RectTransform* rt, ContentSizeFitter* fitter, VerticalLayoutGroup* layout, Transform& t,
-                  const Rect* parent, bool root, glm::vec2& size) {
-    if (!rt) return false;
+// the object's own size.
+glm::vec2 LayoutObject(RectTransform& rt, ContentSizeFitter* fitter, VerticalLayoutGroup* layout, Transform& t,
+                       const Rect* parent, bool root) {
     if (auto* f = LiveOrNull(fitter)) f->Fit();
+    glm::vec2 size;
     if (root) {
-        rt->Apply();  // a root canvas finds its parent itself
-        size = rt->size();
+        rt.Apply();  // a root canvas finds its parent itself
+        size = rt.size();
     } else {
-        rt->ApplyIn(parent, t);
-        size = rt->SizeIn(parent ? parent->size() : glm::vec2(0));
+        rt.ApplyIn(parent, t);
+        size = rt.SizeIn(parent ? parent->size() : glm::vec2(0));
     }
     if (auto* g = LiveOrNull(layout)) g->SetLayout();
-    return true;
-}
-
-// For children the cached tree does not describe: looks every component up on the object.
-void LayoutLookedUp(Transform& t, const Rect* parent) {
-    RectTransform* rt = t.sceneObject().GetComponent<RectTransform>();
-    glm::vec2 size;
-    Rect own;
-    bool has = LayoutObject(rt, rt ? rt->sizeFitter() : nullptr, rt ? rt->layoutGroup() : nullptr, t, parent, false, size);
-    if (has) own = rt->RectOfSize(size);
-    for (int i = 0; i < t.childCount(); ++i)
-        if (t.GetChild(i)->sceneObject().activeSelf()) LayoutLookedUp(*t.GetChild(i), has ? &own : nullptr);
-}
-
-uint64_t Bits(glm::vec2 v) { return BitCast<uint64_t>(v); }
-uint32_t Bits(float f) { return BitCast<uint32_t>(f); }
-
-UiPlaceKey PlaceKey(const RectTransform& rt, const Transform& t, uint64_t parentArea) {
-    return {rt.anchorMin, rt.anchorMax, rt.pivot, rt.anchoredPosition, rt.sizeDelta, t.localPosition(), rt.placements(),
-            parentArea};
-}
-
-// Whether the key's fields are the object's now, bit for bit.
-bool SameKey(const UiPlaceKey& k, const RectTransform& rt, const Transform& t, uint64_t parentArea) {
-    glm::vec3 local = t.localPosition();
-    uint64_t diff = (Bits(rt.anchorMin) ^ Bits(k.anchorMin)) | (Bits(rt.anchorMax) ^ Bits(k.anchorMax)) |
-                    (Bits(rt.pivot) ^ Bits(k.pivot)) | (Bits(rt.anchoredPosition) ^ Bits(k.anchoredPosition)) |
-                    (Bits(rt.sizeDelta) ^ Bits(k.sizeDelta)) | (Bits(glm::vec2(local)) ^ Bits(glm::vec2(k.local))) |
-                    (Bits(local.z) ^ Bits(k.local.z)) | (rt.placements() ^ k.placements) | (parentArea ^ k.parentArea);
-    return diff == 0;
-}
-
-// Gives the node a new areaStamp when its rectangle differs from the one it had.
-void NoteArea(UiNode& n, bool hasArea, const Rect& area) {
-    uint64_t& lastStamp = Scratch().lastAreaStamp;
-    auto bits = [](const Rect& r) { return BitCast<std::array<uint32_t, 4>>(r); };
-    if (hasArea != n.hasArea || (hasArea && bits(area) != bits(n.area)) || n.areaStamp == 0) n.areaStamp = ++lastStamp;
-    n.hasArea = hasArea;
-    if (hasArea) n.area = area;
-}
-
-// The layout of a plain object (no live fitter or layout group, not the root): kept while what it
-// reads is as the last placement left it, when placing again would have changed nothing.
-void PlacePlain(UiNode& n, const Rect* parent, uint64_t parentArea) {
-    if (n.keyed && SameKey(n.placed, *n.rect, *n.transform, parentArea)) return;
-    n.rect->ApplyIn(parent, *n.transform);
-    n.size = n.rect->SizeIn(parent ? parent->size() : glm::vec2(0));
-    NoteArea(n, true, n.rect->RectOfSize(n.size));
-    n.placed = PlaceKey(*n.rect, *n.transform, parentArea);
-    n.keyed = n.rect->PlacedIn(parent, *n.transform);
+    return size;
 }
 
 // Visits the tree's active objects depth first, parents before children, siblings in order:
-// visit(node, parent node or null at the root). Where an object's children are not the ones the
-// tree recorded (sibling moves, new empty objects), each active child is handed to
-// lookedUp(child, node) for the slow walk and the tree is marked for rebuilding.
-template <class Visit, class LookedUp>
-void WalkActive(UiTree& tree, Visit&& visit, LookedUp&& lookedUp) {
+// visit(node index, parent node or null at the root).
+template <class Visit>
+void WalkActive(UiTree& tree, Visit&& visit) {
     std::vector<UiNode>& nodes = tree.nodes;
     for (int k = 0; k < int(nodes.size());) {
         UiNode& n = nodes[size_t(k)];
@@ -284,33 +149,53 @@ void WalkActive(UiTree& tree, Visit&& visit, LookedUp&& lookedUp) {
             k = n.end;
             continue;
         }
-        visit(n, root ? nullptr : &nodes[size_t(n.parent)]);
-        if (ChildrenMatch(tree, k)) {
-            ++k;
-            continue;
-        }
-        tree.stale = true;
-        for (int i = 0; i < n.transform->childCount(); ++i)
-            if (Transform* c = n.transform->GetChild(i); c->sceneObject().activeSelf()) lookedUp(*c, n);
-        k = n.end;
+        visit(k, root ? nullptr : &nodes[size_t(n.parent)]);
+        ++k;
     }
 }
 
-// The layout pass over one root canvas.
-void LayoutTree(UiTree& tree) {
-    WalkActive(
-        tree,
-        [](UiNode& n, const UiNode* p) {
-            const Rect* parent = p && p->hasArea ? &p->area : nullptr;
-            if (n.rect && p && !LiveOrNull(n.fitter) && !LiveOrNull(n.layout)) {
-                PlacePlain(n, parent, parent ? p->areaStamp : 0);
-            } else {
-                n.keyed = false;
-                bool has = LayoutObject(n.rect, n.fitter, n.layout, *n.transform, parent, !p, n.size);
-                NoteArea(n, has, has ? n.rect->RectOfSize(n.size) : Rect{});
-            }
-        },
-        [](Transform& child, const UiNode& n) { LayoutLookedUp(child, n.hasArea ? &n.area : nullptr); });
+// Leaves the node its rectangle (none: has false); true when that differs from the last one.
+bool NoteArea(UiNode& n, bool has, const Rect& area) {
+    bool changed = has != n.hasArea || (has && std::memcmp(&area, &n.area, sizeof area) != 0);
+    n.hasArea = has;
+    n.area = has ? area : Rect{};
+    return changed;
+}
+
+// The children of node k are placed in its rectangle: marked when it changes.
+void MarkChildren(UiTree& tree, int k) {
+    for (int c = k + 1; c < tree.nodes[size_t(k)].end; c = tree.nodes[size_t(c)].end)
+        if (RectTransform* rt = tree.nodes[size_t(c)].rect) rt->MarkLayoutDirty();
+}
+
+// The layout pass over one root canvas. An object is placed when marked, at the root (the screen
+// may have changed) and with a live size fitter or layout group (they read texts and children);
+// all: every object, marked or not.
+void LayoutTree(UiTree& tree, bool all) {
+    WalkActive(tree, [&](int k, const UiNode* p) {
+        UiNode& n = tree.nodes[size_t(k)];
+        if (!n.rect) {
+            if (NoteArea(n, false, {})) MarkChildren(tree, k);
+            return;
+        }
+        bool always = !p || LiveOrNull(n.fitter) || LiveOrNull(n.layout);
+        if (!all && !always && !n.rect->layoutDirty()) return;
+        const Rect* parent = p && p->hasArea ? &p->area : nullptr;
+        n.size = LayoutObject(*n.rect, n.fitter, n.layout, *n.transform, parent, !p);
+        n.rect->ClearLayoutDirty();
+        if (NoteArea(n, true, n.rect->RectOfSize(n.size))) MarkChildren(tree, k);
+    });
+}
+
+void LayOut(bool all) {
+    std::vector<Canvas*>& roots = Scratch().layoutRoots;  // a copy: callbacks may enable or disable canvases
+    roots = RootCanvases();
+    for (Canvas* c : roots) {
+        c->UpdateRoot();
+        UiTree& tree = TreeOf(*c);
+        LayoutTree(tree, all);
+        tree.sized = true;
+    }
 }
 
 bool ScreenBox(RectTransform& rt, glm::vec4& box) {
@@ -346,7 +231,7 @@ UiInherited Own(CanvasGroup* group, RectMask2D* mask, RectTransform* rt, UiInher
 }
 
 // Visits the live graphics under a root canvas in draw order: visit(graphic, context, hittable,
-// node, plainHit); node is null unless the tree describes the object and has its layout size.
+// node, plainHit); node is null unless the last layout pass left the object its size.
 // kHitsOnly: only those that take pointer hits.
 template <class F, bool kHitsOnly>
 struct Walker {
@@ -366,26 +251,12 @@ struct Walker {
         }
     }
 
-    // For children the cached tree does not describe: looks every component up.
-    void LookedUp(Transform& t, UiInherited in) {
-        UiNode n;
-        std::vector<UiTree::Drawn> graphics;
-        Describe(t.sceneObject(), n, graphics);
-        glm::vec4 own;
-        in = Own(n.group, n.mask, n.rect, in, own);
-        Graphics(graphics.data(), n.graphicCount, in, nullptr);
-        for (int i = 0; i < t.childCount(); ++i)
-            if (t.GetChild(i)->sceneObject().activeSelf()) LookedUp(*t.GetChild(i), in);
-    }
-
     void Walk() {
-        WalkActive(
-            tree,
-            [this](UiNode& n, const UiNode* p) {
-                n.inherited = Own(n.group, n.mask, n.rect, p ? p->inherited : UiInherited{nullptr, 1, true}, n.clip);
-                Graphics(tree.graphics.data() + n.firstGraphic, n.graphicCount, n.inherited, tree.sized ? &n : nullptr);
-            },
-            [this](Transform& child, const UiNode& n) { LookedUp(child, n.inherited); });
+        WalkActive(tree, [this](int k, const UiNode* p) {
+            UiNode& n = tree.nodes[size_t(k)];
+            n.inherited = Own(n.group, n.mask, n.rect, p ? p->inherited : UiInherited{nullptr, 1, true}, n.clip);
+            Graphics(tree.graphics.data() + n.firstGraphic, n.graphicCount, n.inherited, tree.sized ? &n : nullptr);
+        });
     }
 };
 
@@ -401,16 +272,9 @@ void WalkGraphics(F&& visit, RenderList* list) {
 }
 }  // namespace
 
-void UiSystem::UpdateLayout() {
-    std::vector<Canvas*>& roots = Scratch().layoutRoots;  // a copy: callbacks may enable or disable canvases
-    roots = RootCanvases();
-    for (Canvas* c : roots) {
-        c->UpdateRoot();
-        UiTree& tree = TreeOf(*c);
-        LayoutTree(tree);
-        tree.sized = !tree.stale;
-    }
-}
+void UiSystem::UpdateLayout() { LayOut(false); }
+
+void RelayoutAllUi() { LayOut(true); }
 
 void UiSystem::ForEachGraphic(const std::function<void(Graphic&, const UiDrawContext&, bool)>& visit, RenderList* list) {
     WalkGraphics([&](Graphic& g, const UiDrawContext& ctx, bool hittable, const UiNode*, bool) { visit(g, ctx, hittable); },
@@ -448,11 +312,15 @@ void UiSystem::Install(Engine& engine) {
     int& overlayId = Scratch().overlayId;
     if (overlayId) RenderSystem::RemoveOverlaySource(overlayId);
     overlayId = RenderSystem::AddOverlaySource([](RenderList& list) { Draw(list); });
-    // Without frames to draw, layout still has to run for pointer hits.
+    // Drawn frames lay out in Draw; others only when asked, or here when told to work unseen.
     engine.AddHook(Phase::Render, [](float) {
-        if (!RenderSystem::drawFrames) UpdateLayout();
+        if (!RenderSystem::drawFrames && Scratch().workUnseen) UpdateLayout();
     });
 }
+
+bool UiSystem::Seen() { return RenderSystem::drawFrames || Scratch().workUnseen; }
+
+void UiSystem::SetWorkUnseen(bool on) { Scratch().workUnseen = on; }
 
 void RegisterUiTypes() {
     RegisterRecord<RectOffset>("RectOffset")
@@ -461,11 +329,11 @@ void RegisterUiTypes() {
         .Field("top", &RectOffset::top)
         .Field("bottom", &RectOffset::bottom);
     RegisterComponent<RectTransform>("RectTransform")
-        .Field("anchorMin", &RectTransform::anchorMin)
-        .Field("anchorMax", &RectTransform::anchorMax)
-        .Field("pivot", &RectTransform::pivot)
-        .Field("anchoredPosition", &RectTransform::anchoredPosition)
-        .Field("sizeDelta", &RectTransform::sizeDelta);
+        .Field("anchorMin", &RectTransform::anchorMin_)
+        .Field("anchorMax", &RectTransform::anchorMax_)
+        .Field("pivot", &RectTransform::pivot_)
+        .Field("anchoredPosition", &RectTransform::anchoredPosition_)
+        .Field("sizeDelta", &RectTransform::sizeDelta_);
     RegisterComponent<Canvas>("Canvas")
         .Field("referenceResolution", &Canvas::referenceResolution)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)

@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/io/SceneLoader.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/GlobalCallbacks.h"
 #include "game/match/Level.h"
 
@@ -217,7 +218,7 @@ engine::Routine ArrowRenderer::ShowArrowsToLeaders() {
             co_return;
         }
         co_await engine::WaitForEndOfFrame();
-        if (!camera || !canvas) continue;
+        if (!camera || !canvas || !engine::UiSystem::Seen()) continue;
         const Pass pass = BeginPass(tracker);
         for (auto& e : leadersByAllegiance) {
             auto* arrow = arrowsByAllegiance.Find(e.side.get());
@@ -245,7 +246,7 @@ engine::Routine ArrowRenderer::ShowDotsForRegular() {
             co_return;
         }
         co_await engine::WaitForEndOfFrame();
-        if (!camera || !canvas) continue;
+        if (!camera || !canvas || !engine::UiSystem::Seen()) continue;
         const Pass pass = BeginPass(tracker);
         // A stickman removed without notice takes its dot with it.
         std::erase_if(dotsByStickman, [](const Dot& d) {
@@ -261,7 +262,7 @@ engine::Routine ArrowRenderer::ShowDotsForRegular() {
 }
 
 void ArrowRenderer::OnStickmanSpawned(SnakeRegular* idle) {
-    if (!idle) return;
+    if (!idle || !engine::UiSystem::Seen()) return;  // unseen, a dot is work nothing reads
     engine::Image* dot = MakeMarker(dotTemplate);
     if (!dot) return;
     SetShown(*dot, false);

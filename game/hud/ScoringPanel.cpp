@@ -178,7 +178,7 @@ engine::Routine ScoringPanel::MoveSticksAround() {
             StopRoutine(*h);
             *h = {};
         }
-        if (engine::RectTransform* rt = (*row)->SlideRect()) rt->SetAnchoredPosition({rt->anchoredPosition.x, 0});
+        if (engine::RectTransform* rt = (*row)->SlideRect()) rt->SetAnchoredPosition({rt->anchoredPosition().x, 0});
         (*row)->transform().SetAsFirstSibling();
         (*row)->index = int(i);
     }
@@ -189,16 +189,16 @@ engine::Routine ScoringPanel::MoveSticksAround() {
 engine::Routine ScoringPanel::MoveSlowly(engine::Ref<StickProgressBar> stick, engine::Ref<engine::RectTransform> rt,
                                          float distance, float time) {
     if (!rt) co_return;
-    glm::vec2 base = rt->anchoredPosition;
+    glm::vec2 base = rt->anchoredPosition();
     float t = 0;
     while (t < time) {
         if (!rt) co_return;
-        rt->SetAnchoredPosition({rt->anchoredPosition.x, base.y + t * distance / time});
+        rt->SetAnchoredPosition({rt->anchoredPosition().x, base.y + t * distance / time});
         co_await engine::WaitForEndOfFrame();
         t += engine::Time::deltaTime;
     }
     if (!rt) co_return;
-    rt->SetAnchoredPosition({rt->anchoredPosition.x, base.y + distance});
+    rt->SetAnchoredPosition({rt->anchoredPosition().x, base.y + distance});
     for (auto& e : sticksByAllegiance)
         if (e.value == stick)
             if (auto* h = slideRoutines_.Find(e.side.get())) *h = {};

@@ -35,11 +35,11 @@ SceneObject* Box(const char* name, engine::Transform* parent, glm::vec2 anchorMi
                  glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
     SceneObject* o = SceneObject::Create(name, parent);
     auto* rt = o->AddComponent<engine::RectTransform>();
-    rt->anchorMin = anchorMin;
-    rt->anchorMax = anchorMax;
-    rt->pivot = pivot;
-    rt->anchoredPosition = position;
-    rt->sizeDelta = size;
+    rt->SetAnchorMin(anchorMin);
+    rt->SetAnchorMax(anchorMax);
+    rt->SetPivot(pivot);
+    rt->SetAnchoredPosition(position);
+    rt->SetSizeDelta(size);
     return o;
 }
 
@@ -240,9 +240,9 @@ void DesktopAdNetwork::LoadBanner(AdBannerSize, AdBannerPosition position) {
             v.EnsureScreens();
             auto* rt = v.banner->GetComponent<engine::RectTransform>();
             float y = position == AdBannerPosition::Top ? 1.0f : 0.0f;
-            rt->anchorMin = {0, y};
-            rt->anchorMax = {1, y};
-            rt->pivot = {0.5f, y};
+            rt->SetAnchorMin({0, y});
+            rt->SetAnchorMax({1, y});
+            rt->SetPivot({0.5f, y});
             v.banner->SetActive(true);
             banner.loaded.Raise();
         },

@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
 
 void LeaderLabel::Start() {
     if (!target) target = transform().parent();
@@ -31,7 +32,7 @@ void LeaderLabel::LateUpdate() {
         return;
     }
     engine::Camera* cam = engine::Camera::main();
-    if (!cam) return;
+    if (!cam || !engine::UiSystem::Seen()) return;
     glm::vec3 screen = cam->WorldToScreenPoint(unit->position() + worldOffset);
     // Behind the camera: park it off screen rather than mirrored.
     if (screen.z <= 0) screen = {-10000, -10000, 0};

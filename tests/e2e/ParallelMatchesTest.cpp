@@ -37,6 +37,23 @@ TEST_F(ParallelMatches, TwoThreadsAtOnceGiveTheSingleThreadMatchesByteForByte) {
     EXPECT_NE(aloneA.trace, aloneB.trace);
 }
 
+// Headless frames skip the UI's layout and the HUD's markers and labels, which nothing reads:
+// matches of several levels and seeds are byte for byte those of runs that do that work.
+TEST_F(ParallelMatches, SkippingUnseenUiWorkChangesNoMatch) {
+    std::vector<MatchSetup> skip, work;
+    for (auto [level, seed] : {std::pair{0, 3}, {2, 7}, {5, 1}, {5, 4}}) {
+        skip.push_back({.level = level, .seed = uint64_t(seed), .trace = true});
+        work.push_back({.level = level, .seed = uint64_t(seed), .trace = true, .headlessUi = true});
+    }
+    std::vector<MatchRun> skipped = PlayMatches(skip, 4), worked = PlayMatches(work, 4);
+    for (size_t i = 0; i < skip.size(); ++i) {
+        ASSERT_TRUE(skipped[i].finished) << skipped[i].error;
+        ASSERT_TRUE(worked[i].finished) << worked[i].error;
+        EXPECT_EQ(skipped[i].line, worked[i].line) << "level " << skip[i].level << " seed " << skip[i].seed;
+        EXPECT_TRUE(skipped[i].trace == worked[i].trace) << "level " << skip[i].level << " seed " << skip[i].seed;
+    }
+}
+
 // Each thread's engine has its own clocks, random source and objects, even while another engine
 // steps on the next thread.
 TEST(EngineContext, EachThreadHasItsOwnEngine) {

@@ -99,9 +99,9 @@ TEST(WindowPause, KeysOrFocusLossPauseAndKeysOrAClickResume) {
         canvas->AddComponent<Canvas>();
         SceneObject* area = SceneObject::Create("Button", &canvas->transform());
         auto* rt = area->AddComponent<RectTransform>();
-        rt->anchorMin = {0, 0};
-        rt->anchorMax = {1, 1};
-        rt->sizeDelta = {0, 0};
+        rt->SetAnchorMin({0, 0});
+        rt->SetAnchorMax({1, 1});
+        rt->SetSizeDelta({0, 0});
         area->AddComponent<Image>();
         int clicks = 0;
         area->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });

@@ -21,6 +21,7 @@
 #include "engine/ui/RichText.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/UiSystemInternal.h"
 
 using namespace engine;
 
@@ -171,8 +172,8 @@ protected:
         SceneObject* o = SceneObject::Create(name, &parent->transform());
         auto* rt = o->AddComponent<RectTransform>();
         if (parent == canvasObj) pos -= glm::vec2(540, 960);  // the canvas pivot is the screen centre
-        rt->anchoredPosition = pos;
-        rt->sizeDelta = size;
+        rt->SetAnchoredPosition(pos);
+        rt->SetSizeDelta(size);
         return o;
     }
     Recorder* Record(SceneObject* o) {
@@ -186,9 +187,9 @@ protected:
         auto* scroll = view->AddComponent<ScrollRect>();
         SceneObject* content = Box("Content", view, {0, 0}, {0, 1000});
         auto* crt = content->GetComponent<RectTransform>();
-        crt->anchorMin = {0, 1};
-        crt->anchorMax = {1, 1};
-        crt->pivot = {0.5f, 1};
+        crt->SetAnchorMin({0, 1});
+        crt->SetAnchorMax({1, 1});
+        crt->SetPivot({0.5f, 1});
         scroll->content = crt;
         UiSystem::UpdateLayout();
         return {scroll, crt};
@@ -367,10 +368,10 @@ TEST_F(UiScene, DragInsideScrollViewScrollsAndCancelsTheButtonClick) {
     auto* scroll = view->AddComponent<ScrollRect>();
     SceneObject* content = Box("Content", view, {0, 0}, {0, 1000});
     auto* crt = content->GetComponent<RectTransform>();
-    crt->anchorMin = {0, 1};
-    crt->anchorMax = {1, 1};
-    crt->pivot = {0.5f, 1};
-    crt->sizeDelta = {0, 1000};
+    crt->SetAnchorMin({0, 1});
+    crt->SetAnchorMax({1, 1});
+    crt->SetPivot({0.5f, 1});
+    crt->SetSizeDelta({0, 1000});
     scroll->content = crt;
     scroll->movementType = ScrollMovementType::Clamped;
     scroll->inertia = false;  // the release would otherwise fling it further
@@ -388,7 +389,7 @@ TEST_F(UiScene, DragInsideScrollViewScrollsAndCancelsTheButtonClick) {
     Send(PointerEventType::Move, onItem + glm::vec2(0, 150));
     Send(PointerEventType::Up, onItem + glm::vec2(0, 150));
     EXPECT_EQ(clicks, 0);
-    EXPECT_NEAR(crt->anchoredPosition.y, 150, 1e-3f);
+    EXPECT_NEAR(crt->anchoredPosition().y, 150, 1e-3f);
     // 600 units hidden; 150 scrolled from the top.
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1 - 150.0f / 600, 1e-4f);
 }
@@ -400,30 +401,30 @@ TEST_F(UiScene, ScrollNormalizedPositionMaths) {
     } cases[] = {{1, 0, 1}, {0, 600, 0}, {0.25f, 450, 0.25f}, {-3, 600, 0}, {7, 0, 1}};
     for (auto& c : cases) {
         scroll->SetVerticalNormalizedPosition(c.set);
-        EXPECT_NEAR(crt->anchoredPosition.y, c.expectY, 1e-3f) << c.set;
+        EXPECT_NEAR(crt->anchoredPosition().y, c.expectY, 1e-3f) << c.set;
         EXPECT_NEAR(scroll->verticalNormalizedPosition(), c.expectGet, 1e-4f) << c.set;
     }
     // Content shorter than the view cannot scroll.
-    crt->sizeDelta = {0, 100};
+    crt->SetSizeDelta({0, 100});
     scroll->SetVerticalNormalizedPosition(0);
-    EXPECT_NEAR(crt->anchoredPosition.y, 0, 1e-3f);
+    EXPECT_NEAR(crt->anchoredPosition().y, 0, 1e-3f);
 }
 
 TEST_F(UiScene, ElasticOverscrollSettlesBackAndInertiaDecays) {
     auto [scroll, crt] = ScrollView();
     crt->SetAnchoredPosition({0, -200});  // pulled down past the top
     for (int i = 0; i < 120; ++i) scroll->Step(1.0f / 60);
-    EXPECT_NEAR(crt->anchoredPosition.y, 0, 0.05f);
+    EXPECT_NEAR(crt->anchoredPosition().y, 0, 0.05f);
 
     crt->SetAnchoredPosition({0, 100});
     scroll->velocity = {0, 500};
     scroll->Step(1.0f / 60);
-    float moved = crt->anchoredPosition.y - 100;
+    float moved = crt->anchoredPosition().y - 100;
     EXPECT_GT(moved, 0);
     EXPECT_LT(scroll->velocity.y, 500);
     for (int i = 0; i < 600; ++i) scroll->Step(1.0f / 60);
     EXPECT_EQ(scroll->velocity.y, 0);
-    EXPECT_LE(crt->anchoredPosition.y, 600.05f);
+    EXPECT_LE(crt->anchoredPosition().y, 600.05f);
 }
 
 TEST_F(UiScene, TransformMovesShowInAnchoredPosition) {
@@ -433,7 +434,7 @@ TEST_F(UiScene, TransformMovesShowInAnchoredPosition) {
     EXPECT_EQ(glm::vec2(o->transform().position()), glm::vec2(100, 100));
     o->transform().SetPosition({300, 400, 0});  // e.g. a joystick base jumping under the finger
     UiSystem::UpdateLayout();
-    EXPECT_EQ(rt->anchoredPosition, glm::vec2(300 - 540, 400 - 960));
+    EXPECT_EQ(rt->anchoredPosition(), glm::vec2(300 - 540, 400 - 960));
     EXPECT_EQ(glm::vec2(o->transform().position()), glm::vec2(300, 400));
 }
 
@@ -448,7 +449,7 @@ TEST_F(UiScene, VerticalLayoutStacksChildrenAndFitterSizesContent) {
     EXPECT_FLOAT_EQ(list->GetComponent<RectTransform>()->size().y, 5 + 20 + 4 + 30 + 4 + 40 + 5);
     auto* second = list->transform().GetChild(1)->sceneObject().GetComponent<RectTransform>();
     EXPECT_EQ(second->size(), glm::vec2(280, 30));
-    EXPECT_EQ(second->anchoredPosition, glm::vec2(10 + 140, -(5 + 20 + 4 + 15)));
+    EXPECT_EQ(second->anchoredPosition(), glm::vec2(10 + 140, -(5 + 20 + 4 + 15)));
 }
 
 TEST_F(UiScene, LayoutAndHitsFollowSiblingMovesAndNewChildren) {
@@ -459,10 +460,9 @@ TEST_F(UiScene, LayoutAndHitsFollowSiblingMovesAndNewChildren) {
     a->AddComponent<Image>();
     b->AddComponent<Image>();
     UiSystem::UpdateLayout();
-    auto top = [](SceneObject* o) { return o->GetComponent<RectTransform>()->anchoredPosition.y; };
+    auto top = [](SceneObject* o) { return o->GetComponent<RectTransform>()->anchoredPosition().y; };
     EXPECT_EQ(top(b), -(20 + 20.0f));
-    // Neither a sibling move nor an object without components changes the scene's structure
-    // version: the layout still has to see them.
+    // A sibling move and an object without components: the layout and the hits follow both.
     b->transform().SetAsFirstSibling();
     SceneObject::Create("Empty", &list->transform());
     UiSystem::UpdateLayout();
@@ -473,14 +473,14 @@ TEST_F(UiScene, LayoutAndHitsFollowSiblingMovesAndNewChildren) {
     EXPECT_EQ(&EventSystem::RaycastTop((glm::vec2(c[0]) + glm::vec2(c[2])) * 0.5f)->sceneObject(), b);
 }
 
-// Fields are written directly by game code, so a pass that keeps an object's layout must notice
-// any change to what it reads: its own fields, its Transform, its parent's rectangle, its object.
+// A pass that keeps an object's layout must hear of any change to what it reads: its own fields,
+// its Transform, its parent's rectangle, its object; the hits follow every one.
 TEST_F(UiScene, PressesFollowEveryLayoutInputBetweenFrames) {
     SceneObject* panel = Box("Panel", canvasObj, {540, 960}, {400, 200});
     SceneObject* fill = Box("Fill", panel, {0, 0}, {0, 0});
     auto* frt = fill->GetComponent<RectTransform>();
-    frt->anchorMin = {0, 0};
-    frt->anchorMax = {1, 1};  // spans the panel
+    frt->SetAnchorMin({0, 0});
+    frt->SetAnchorMax({1, 1});  // spans the panel
     fill->AddComponent<Image>();
     Record(fill);
     struct Case {
@@ -490,11 +490,11 @@ TEST_F(UiScene, PressesFollowEveryLayoutInputBetweenFrames) {
     };
     std::vector<Case> cases{
         {"as built", [] {}, {730, 960}, {750, 960}},
-        {"parent grows", [&] { panel->GetComponent<RectTransform>()->sizeDelta = {600, 200}; }, {830, 960}, {850, 960}},
-        {"own size", [&] { frt->sizeDelta = {-200, 0}; }, {730, 960}, {750, 960}},
+        {"parent grows", [&] { panel->GetComponent<RectTransform>()->SetSizeDelta({600, 200}); }, {830, 960}, {850, 960}},
+        {"own size", [&] { frt->SetSizeDelta({-200, 0}); }, {730, 960}, {750, 960}},
         {"transform moved", [&] { fill->transform().SetLocalPosition({100, 0, 0}); }, {830, 960}, {430, 960}},
-        {"pivot", [&] { frt->pivot = {0, 0.5f}; }, {350, 960}, {750, 960}},  // the anchor reference moves too
-        {"anchors", [&] { frt->anchorMax = {0.5f, 1}; }, {430, 960}, {450, 960}},
+        {"pivot", [&] { frt->SetPivot({0, 0.5f}); }, {350, 960}, {750, 960}},  // the anchor reference moves too
+        {"anchors", [&] { frt->SetAnchorMax({0.5f, 1}); }, {430, 960}, {450, 960}},
         {"object replaced", [&] {
              DestroyImmediate(fill);
              fill = Box("Fill", panel, {0, 0}, {100, 100});
@@ -516,10 +516,92 @@ TEST_F(UiScene, PressesFollowEveryLayoutInputBetweenFrames) {
     }
 }
 
+// ---- The layout pass places only what changed --------------------------------------------------
+
+// What the layout left, bit for bit: every node's rectangle as the pass keeps it for hit tests,
+// its Transform's local position and its anchoredPosition.
+std::string LayoutOf(Canvas& canvas) {
+    std::string out;
+    auto add = [&](const auto& v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    for (const UiNode& n : canvas.tree().nodes) {
+        out += n.object->name;
+        add(n.hasArea);
+        if (n.hasArea) add(n.area);
+        add(n.transform->localPosition());
+        if (n.rect) add(n.rect->anchoredPosition());
+    }
+    return out;
+}
+
+// One change of each kind the pass hears of, each seen only through its own mark: after it, the
+// pass that places what is marked leaves what a pass placing every object leaves, and the change
+// moved something (so a missed mark would show).
+TEST_F(UiScene, MarkedLayoutIsTheFullLayoutAfterEveryKindOfChange) {
+    SceneObject* panel = Box("Panel", canvasObj, {540, 960}, {400, 200});
+    SceneObject* fill = Box("Fill", panel, {0, 0}, {0, 0});
+    fill->GetComponent<RectTransform>()->SetAnchors({0, 0}, {1, 1});
+    SceneObject* corner = Box("Corner", fill, {0, 0}, {20, 20});
+    corner->GetComponent<RectTransform>()->SetAnchors({1, 1}, {1, 1});
+    corner->GetComponent<RectTransform>()->SetPivot({1, 1});
+    SceneObject* holder = SceneObject::Create("Holder", &panel->transform());  // no rectangle of its own
+    SceneObject* inner = Box("Inner", holder, {10, 0}, {30, 30});
+    SceneObject* hidden = Box("Hidden", panel, {0, 0}, {0, 0});
+    hidden->GetComponent<RectTransform>()->SetAnchors({0, 0}, {1, 1});
+    Box("Deep", hidden, {0, 0}, {10, 10})->GetComponent<RectTransform>()->SetAnchors({0, 0}, {0, 0});
+    hidden->SetActive(false);
+    SceneObject* list = Box("List", canvasObj, {540, 400}, {300, 0});
+    list->AddComponent<VerticalLayoutGroup>()->spacing = 4;
+    list->AddComponent<ContentSizeFitter>();
+    SceneObject* row = Box("Row", list, {0, 0}, {10, 20});
+    Box("Below", list, {0, 0}, {10, 20});
+    Box("Tag", row, {0, 0}, {5, 5})->GetComponent<RectTransform>()->SetAnchors({0, 0}, {0, 0});
+    auto rt = [](SceneObject* o) { return o->GetComponent<RectTransform>(); };
+    Canvas& canvas = *canvasObj->GetComponent<Canvas>();
+
+    struct Case {
+        const char* what;  // the mark that carries it
+        std::function<void()> change;
+    };
+    std::vector<Case> cases{
+        {"own size: setter", [&] { rt(fill)->SetSizeDelta({-100, 0}); }},
+        {"own pivot: setter", [&] { rt(fill)->SetPivot({0, 0}); }},
+        {"own anchors: setter", [&] { rt(corner)->SetAnchors({0, 0}, {0, 0}); }},
+        {"transform written: reconciles", [&] { corner->transform().SetLocalPosition({7, 8, 0}); }},
+        {"parent resized: children marked", [&] { rt(panel)->SetSizeDelta({600, 300}); }},
+        {"screen resized: the root's setter", [&] { Screen::width = 720; }},
+        {"rectangle added: rebuilt", [&] {
+             auto* h = holder->AddComponent<RectTransform>();
+             h->SetSizeDelta({50, 50});
+             h->SetPivot({0, 0});  // the child's anchor point moves off the origin
+         }},
+        {"rectangle removed: rebuilt", [&] { DestroyImmediate(holder->GetComponent<RectTransform>()); }},
+        {"child added: rebuilt", [&] { Box("New", fill, {3, 3}, {4, 4}); }},
+        {"reparented: rebuilt", [&] { inner->transform().SetParent(&corner->transform(), false); }},
+        {"child destroyed: rebuilt", [&] { DestroyImmediate(corner); }},
+        {"group child grows: groups always lay out", [&] { rt(row)->SetSizeDelta({10, 60}); }},
+        {"parent resized while inactive, then activated", [&] {
+             rt(panel)->SetSizeDelta({200, 100});
+             UiSystem::UpdateLayout();
+             hidden->SetActive(true);
+         }},
+    };
+    UiSystem::UpdateLayout();
+    for (const Case& c : cases) {
+        UiSystem::UpdateLayout();
+        std::string before = LayoutOf(canvas);
+        c.change();
+        UiSystem::UpdateLayout();
+        std::string marked = LayoutOf(canvas);
+        RelayoutAllUi();
+        EXPECT_EQ(marked, LayoutOf(canvas)) << c.what;
+        EXPECT_NE(marked, before) << c.what << ": the change should move something";
+    }
+}
+
 // Shrinks its rectangle to nothing when pressed: the release in the same frame misses it.
 struct Shrinker : Component, IPointerDownHandler, IPointerClickHandler {
     int clicks = 0;
-    void OnPointerDown(PointerEventData&) override { GetComponent<RectTransform>()->sizeDelta = {0, 0}; }
+    void OnPointerDown(PointerEventData&) override { GetComponent<RectTransform>()->SetSizeDelta({0, 0}); }
     void OnPointerClick(PointerEventData&) override { ++clicks; }
 };
 
@@ -531,11 +613,11 @@ TEST_F(UiScene, HitsAfterAHandlerRanSeeWhatItChanged) {
     Input::Queue({PointerEventType::Up, {600, 1000}, 0});
     eng.Step(1.0f / 60);
     EXPECT_EQ(s->clicks, 0);
-    o->GetComponent<RectTransform>()->sizeDelta = {200, 200};
+    o->GetComponent<RectTransform>()->SetSizeDelta({200, 200});
     Send(PointerEventType::Up, {600, 1000});  // a release without a press does nothing
     Input::Queue({PointerEventType::Down, {600, 1000}, 0});
     eng.Step(1.0f / 60);
-    o->GetComponent<RectTransform>()->sizeDelta = {200, 200};
+    o->GetComponent<RectTransform>()->SetSizeDelta({200, 200});
     Send(PointerEventType::Up, {600, 1000});
     EXPECT_EQ(s->clicks, 1);  // restored before the release: a click
 }

@@ -158,23 +158,23 @@ TEST_F(ArrowRendererTest, StillMarkersKeepTheirPlaceAndAreRestored) {
         SCOPED_TRACE(when);
         ArrowRenderer::Placement want = expected();
         ASSERT_TRUE(want.visible);
-        EXPECT_EQ(rt->anchoredPosition, want.position);
+        EXPECT_EQ(rt->anchoredPosition(), want.position);
         turned->transform().SetLocalEulerAngles({0, 0, want.angle});
         EXPECT_EQ(arrow->transform().localRotation(), turned->transform().localRotation());
     };
     expectPlaced("settled");
-    const glm::vec2 settled = rt->anchoredPosition;
+    const glm::vec2 settled = rt->anchoredPosition();
 
     arrow->transform().SetLocalEulerAngles({0, 0, 45});
     rt->SetAnchoredPosition({3, 4});
     Step(1);
     expectPlaced("moved by someone else");
-    EXPECT_EQ(rt->anchoredPosition, settled);
+    EXPECT_EQ(rt->anchoredPosition(), settled);
 
     camera->transform().SetPosition(camera->transform().position() + glm::vec3(0, 0, 150));
     Step(1);
     expectPlaced("after the camera moved");
-    EXPECT_NE(rt->anchoredPosition, settled);
+    EXPECT_NE(rt->anchoredPosition(), settled);
 }
 
 // A window turned from portrait to landscape mid-match: the next pass keeps to the new border.
@@ -183,14 +183,14 @@ TEST_F(ArrowRendererTest, MarkersTakeTheNewBorderAfterAResize) {
     MakeLevel(player, {east}, 60);
     Step(3);
     auto* rt = ArrowOf(east)->GetComponent<RectTransform>();
-    EXPECT_NEAR(rt->anchoredPosition.x, W / 2, 1.01f);
+    EXPECT_NEAR(rt->anchoredPosition().x, W / 2, 1.01f);
     Screen::width = 1280;
     Screen::height = 720;
     Step(2);
     glm::vec2 inner = arrows->InnerSize();
     EXPECT_GT(inner.x, W + 500) << "the landscape canvas is wider";
-    EXPECT_NEAR(rt->anchoredPosition.x, inner.x / 2, 1.01f);
-    EXPECT_LT(std::abs(rt->anchoredPosition.y), inner.y / 2);
+    EXPECT_NEAR(rt->anchoredPosition().x, inner.x / 2, 1.01f);
+    EXPECT_LT(std::abs(rt->anchoredPosition().y), inner.y / 2);
     Screen::width = 540;
     Screen::height = 960;
 }
@@ -207,7 +207,7 @@ TEST_F(ArrowRendererTest, ArrowsFollowLeadersStopAtEliminationAndAllHideAtTheEnd
     EXPECT_FALSE(ArrowOf(near)->sceneObject().activeSelf());  // on screen
     EXPECT_NEAR(ArrowOf(east)->transform().localEulerAngles().z, 270, 1);  // -90
     auto* rt = ArrowOf(east)->GetComponent<RectTransform>();
-    EXPECT_NEAR(rt->anchoredPosition.x, W / 2, 1.01f);
+    EXPECT_NEAR(rt->anchoredPosition().x, W / 2, 1.01f);
 
     Image* westArrow = ArrowOf(west);
     GlobalCallbacks::SnakeLeaderKilled.NotifyAction(west);

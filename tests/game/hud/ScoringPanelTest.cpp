@@ -149,7 +149,7 @@ TEST_F(ScoringPanelTest, QuickLinksSettleRowsInRankOrder) {
         StickProgressBar* row = panel->RowOf(byRank[size_t(i)]);
         EXPECT_EQ(row->transform().GetSiblingIndex(), i) << byRank[size_t(i)]->name;
         EXPECT_EQ(row->index, 3 - i);
-        EXPECT_FLOAT_EQ(row->SlideRect()->anchoredPosition.y, 0);
+        EXPECT_FLOAT_EQ(row->SlideRect()->anchoredPosition().y, 0);
     }
 }
 
@@ -157,9 +157,9 @@ TEST_F(ScoringPanelTest, EliminationDuringASlideStopsItAndLaterSortsSkipTheSide)
     Link(ai[1], 2);
     StepSeconds(0.2f);
     Kill(ai[1]);  // mid-slide: its row stays where the slide left it
-    float y = panel->RowOf(ai[1].get())->SlideRect()->anchoredPosition.y;
+    float y = panel->RowOf(ai[1].get())->SlideRect()->anchoredPosition().y;
     StepSeconds(0.6f);
-    EXPECT_FLOAT_EQ(panel->RowOf(ai[1].get())->SlideRect()->anchoredPosition.y, y);
+    EXPECT_FLOAT_EQ(panel->RowOf(ai[1].get())->SlideRect()->anchoredPosition().y, y);
     Link(player);
     StepSeconds(0.6f);
     // The eliminated row was pushed below every live row.

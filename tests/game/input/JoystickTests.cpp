@@ -29,16 +29,16 @@ protected:
         canvas->AddComponent<Canvas>();
         SceneObject* area = SceneObject::Create("Joystick", &canvas->transform());
         auto* rt = area->AddComponent<RectTransform>();
-        rt->anchorMin = {0, 0};
-        rt->anchorMax = {1, 1};
-        rt->sizeDelta = {0, 0};
+        rt->SetAnchorMin({0, 0});
+        rt->SetAnchorMax({1, 1});
+        rt->SetSizeDelta({0, 0});
         area->AddComponent<Graphic>();
         SceneObject* bg = SceneObject::Create("Bg", &area->transform());
-        bg->AddComponent<RectTransform>()->sizeDelta = {200, 200};
-        bg->GetComponent<RectTransform>()->anchoredPosition = {0, 400 - 960};
+        bg->AddComponent<RectTransform>()->SetSizeDelta({200, 200});
+        bg->GetComponent<RectTransform>()->SetAnchoredPosition({0, 400 - 960});
         bg->AddComponent<Image>()->raycastTarget = false;
         SceneObject* knob = SceneObject::Create("Knob", &bg->transform());
-        knob->AddComponent<RectTransform>()->sizeDelta = {80, 80};
+        knob->AddComponent<RectTransform>()->SetSizeDelta({80, 80});
         knob->AddComponent<Image>()->raycastTarget = false;
         stick = area->AddComponent<VirtualJoystick>();
         stick->bgImg = bg->GetComponent<Image>();
@@ -89,7 +89,7 @@ TEST_F(JoystickTest, OffsetsArePublishedRawEveryFrameWhileHeld) {
     Frame();
     EXPECT_EQ(moves.size(), n);
     EXPECT_EQ(cancels, 1);
-    EXPECT_EQ(stick->joystickImg->rectTransform()->anchoredPosition, glm::vec2(0));
+    EXPECT_EQ(stick->joystickImg->rectTransform()->anchoredPosition(), glm::vec2(0));
 }
 
 TEST_F(JoystickTest, APressOutsideMovesTheBackgroundUnderTheFingerAndInsideDoesNot) {
@@ -145,7 +145,7 @@ TEST_F(JoystickTest, KeysLeanTheStickLikeAFingerAndLettingGoCancels) {
         for (KeyCode k : c.keys) Input::QueueKey(k, true);
         Frame();
         Frame();
-        glm::vec2 knob = stick->joystickImg->rectTransform()->anchoredPosition;
+        glm::vec2 knob = stick->joystickImg->rectTransform()->anchoredPosition();
         if (c.direction == glm::vec2(0)) {
             EXPECT_TRUE(moves.empty());
             EXPECT_EQ(knob, glm::vec2(0));
@@ -161,7 +161,7 @@ TEST_F(JoystickTest, KeysLeanTheStickLikeAFingerAndLettingGoCancels) {
         Frame();
         EXPECT_EQ(moves.size(), n);
         EXPECT_EQ(cancels, c.direction == glm::vec2(0) ? 0 : 1);
-        EXPECT_EQ(stick->joystickImg->rectTransform()->anchoredPosition, glm::vec2(0));
+        EXPECT_EQ(stick->joystickImg->rectTransform()->anchoredPosition(), glm::vec2(0));
     }
 }
 

@@ -159,7 +159,7 @@ TEST_F(StartupTest, FirstTimePlayerConfirmsBeforeTheMainSceneLoads) {
 }
 
 TEST_F(StartupTest, LogoWithoutAConsentPanelSaysSoAndGoesOn) {
-    Engine engine;
+    AppRun engine{dir};  // a private data dir: the real one may hold a given consent
     std::string requested;
     engine.scenes().builder = [&](const std::string& name, Scene&) {
         requested = name;

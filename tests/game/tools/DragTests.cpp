@@ -100,9 +100,9 @@ protected:
         canvasObj->AddComponent<Canvas>();
         SceneObject* area = SceneObject::Create("Area", &canvasObj->transform());
         auto* rt = area->AddComponent<RectTransform>();
-        rt->anchorMin = {0, 0};
-        rt->anchorMax = {0.5f, 0.5f};
-        rt->sizeDelta = {0, 0};
+        rt->SetAnchorMin({0, 0});
+        rt->SetAnchorMax({0.5f, 0.5f});
+        rt->SetSizeDelta({0, 0});
         area->AddComponent<ButtonNoGraphics>();
         auto* button = area->AddComponent<Button>();
         counter = area->AddComponent<PressCounter>();

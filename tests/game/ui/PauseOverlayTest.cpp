@@ -17,9 +17,9 @@ TEST_F(MatchWorld, PauseOverlayShowsPausedOnTopWhileTheAppIsPaused) {
     hud->AddComponent<Canvas>();
     SceneObject* below = SceneObject::Create("Below", &hud->transform());
     auto* rt = below->AddComponent<RectTransform>();
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {1, 1};
-    rt->sizeDelta = {0, 0};
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({1, 1});
+    rt->SetSizeDelta({0, 0});
     below->AddComponent<Image>();
     int clicks = 0;
     below->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
