@@ -40,6 +40,8 @@ const char* Usage() {
            "  --skill S            the autopilot's skill, 0 (weakest) to 1 (strongest), for every match\n"
            "                       (default: drawn anew for each match between 0.05 and 1)\n"
            "  --fixed-step         window: fixed 1/60 s frames, as fast as they draw (tests, recordings)\n"
+           "  --headless-ui        headless: still lay out the UI and place the HUD's markers and labels, as\n"
+           "                       a window does (the same matches, more work)\n"
            "  --seed N             seed of the shared random source (same seed, same match)\n"
            "  --data-dir DIR       persistent data (default $XDG_DATA_HOME/vorrel or ~/.local/share/vorrel)\n"
            "  --screenshot FILE    write a PNG of the frame at --at SECONDS of game time, then quit\n"
@@ -84,6 +86,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             o.help = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--headless-ui") {
+            o.headlessUi = true;
         } else if (a == "--bake-navmesh") {
             o.bakeNavMesh = true;
         } else if (a == "--autoplay") {
@@ -213,6 +217,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         return std::nullopt;
     }
 #endif
+    if (o.headlessUi && !o.headless) {
+        error = "--headless-ui needs --headless";
+        return std::nullopt;
+    }
     if (o.skillGiven && !o.headless && !o.autoplay) {
         error = "--skill needs --headless or --autoplay";
         return std::nullopt;

@@ -34,8 +34,7 @@ struct Options {
     bool bakeNavMesh = false;
     // --jobs N: threads for a balance run, one engine each (0: one per core).
     int jobs = 0;
-    // Headless frames still lay out the UI and place the HUD's markers and labels (no flag: the
-    // check that skipping them changes no match).
+    // --headless-ui: headless frames still lay out the UI and place the HUD's markers and labels.
     bool headlessUi = false;
 };
 

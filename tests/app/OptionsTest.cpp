@@ -69,6 +69,7 @@ TEST(Options, BadInputIsRefusedWithAOneLineReason) {
         {{"--headless", "--skill", "-0.1"}, "--skill expects"},
         {{"--headless", "--skill", "nan"}, "--skill expects"},
         {{"--skill", "0.5"}, "--skill needs --headless or --autoplay"},
+        {{"--headless-ui"}, "--headless-ui needs --headless"},
         {{"--balance", "10"}, "--balance needs --headless"},
         {{"--headless", "--balance", "0"}, "--balance expects"},
         {{"--headless", "--balance", "5", "--level", "2"}, "drop --level"},
