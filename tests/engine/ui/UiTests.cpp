@@ -555,6 +555,8 @@ TEST_F(UiScene, MarkedLayoutIsTheFullLayoutAfterEveryKindOfChange) {
     SceneObject* row = Box("Row", list, {0, 0}, {10, 20});
     Box("Below", list, {0, 0}, {10, 20});
     Box("Tag", row, {0, 0}, {5, 5})->GetComponent<RectTransform>()->SetAnchors({0, 0}, {0, 0});
+    // On the screen's right edge: the only object a resize of the screen moves.
+    Box("Edge", canvasObj, {540, 960}, {40, 40})->GetComponent<RectTransform>()->SetAnchors({1, 0.5f}, {1, 0.5f});
     auto rt = [](SceneObject* o) { return o->GetComponent<RectTransform>(); };
     Canvas& canvas = *canvasObj->GetComponent<Canvas>();
 
