@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/io/Application.h"
+#include "engine/io/SceneLoader.h"
 #include "engine/io/Prefs.h"
 #include "engine/io/Registry.h"
 #include "game/units/SnakeLeader.h"
@@ -61,6 +62,7 @@ MatchRun PlayMatch(const MatchSetup& setup) {
         return run;
     }
     engine::Engine eng;
+    engine::SetCopyInstances(setup.copyInstances);
     engine::Application::SetPersistentDataPath(dir.path);
     engine::Prefs::SetInt("tos", 1);  // the consent panel belongs to the logo scene, not to a match
     Options options;

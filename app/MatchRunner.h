@@ -15,6 +15,7 @@ struct MatchSetup {
     bool trace = false;   // record every unit's pose and state after every frame
     int64_t maxFrames = 60 * 60 * 15;  // a match that has not ended by then counts as unfinished
     bool headlessUi = false;  // lay out the UI and place the HUD's markers and labels as a window does
+    bool copyInstances = true;  // false: every instance is built from its template file
 };
 
 struct MatchRun {

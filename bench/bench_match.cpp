@@ -6,6 +6,11 @@
 #include <filesystem>
 #include <iterator>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
+
+#include "CountingAllocator.h"
 #include "app/Game.h"
 #include "app/MatchReport.h"
 #include "engine/core/Engine.h"
@@ -90,6 +95,55 @@ void BM_WholeMatch(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WholeMatch)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+constexpr double kWarmUpSeconds = 5;
+
+// One real headless match of a level, as `vorrel --headless --matches 1 --seed 1 --level L` plays
+// it from a fresh save: heap allocations per frame once the first five game seconds are over.
+// Under callgrind only those frames are collected, so a caller tree of operator new shows what
+// allocates in steady play.
+void BM_MatchAllocations(benchmark::State& state) {
+    engine::Log::muteStderr = true;
+    std::string dir = (std::filesystem::temp_directory_path() / "vorrel-bench-allocs").string();
+    double frames = 0, allocations = 0, gameSeconds = 0;
+    for (auto _ : state) {
+        std::filesystem::remove_all(dir);
+        engine::Engine eng;
+        engine::Application::SetDataPath(VORREL_ASSETS_DIR);
+        engine::Application::SetPersistentDataPath(dir);
+        engine::Prefs::SetInt("tos", 1);
+        Options o;
+        o.headless = true;
+        o.level = int(state.range(0));
+        o.matches = 1;
+        if (!BootGame(eng, o, 1, [](const MatchReportResult&) {})) {
+            state.SkipWithError("the first scene did not load");
+            break;
+        }
+        while (!eng.quitRequested && engine::Time::time < kWarmUpSeconds) eng.Step(1.0f / 60.0f);
+#ifdef CALLGRIND_TOGGLE_COLLECT
+        CALLGRIND_TOGGLE_COLLECT;
+#endif
+        int64_t a0 = AllocationCount(), f0 = eng.frame();
+        double t0 = engine::Time::time;
+        while (!eng.quitRequested && eng.frame() - f0 < 60 * 600) eng.Step(1.0f / 60.0f);
+        allocations += double(AllocationCount() - a0);
+        frames += double(eng.frame() - f0);
+        gameSeconds += engine::Time::time - t0;
+#ifdef CALLGRIND_TOGGLE_COLLECT
+        CALLGRIND_TOGGLE_COLLECT;
+#endif
+    }
+    std::filesystem::remove_all(dir);
+    engine::Log::muteStderr = false;
+    state.counters["allocs_per_frame_after_5s"] = frames > 0 ? allocations / frames : 0;
+    state.counters["allocs_after_5s"] = allocations / double(state.iterations());
+    state.counters["frames_after_5s"] = frames / double(state.iterations());
+    state.counters["game_s_after_5s"] = gameSeconds / double(state.iterations());
+}
+
+// Level 0 is Meadow, level 5 Neon.
+BENCHMARK(BM_MatchAllocations)->ArgName("level")->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "engine/core/Component.h"
 
+#include <cassert>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/RoutineScheduler.h"
@@ -7,6 +9,25 @@
 namespace engine {
 
 Component::~Component() = default;
+
+Component::Component(const Component& other)
+    : Object(other),
+      typeName_(other.typeName_),
+      enabled_(other.enabled_),
+      callsUpdate_(other.callsUpdate_),
+      callsLateUpdate_(other.callsLateUpdate_) {}
+
+Component& Component::operator=(const Component& other) {
+    assert(!live_ && busy_ == 0 && firstRoutine_ == 0 && "only a retired component is copied into");
+    Object::operator=(other);
+    typeName_ = other.typeName_;
+    enabled_ = other.enabled_;
+    callsUpdate_ = other.callsUpdate_;
+    callsLateUpdate_ = other.callsLateUpdate_;
+    awoken_ = started_ = live_ = destroying_ = startQueued_ = false;
+    liveIndex_ = updateIndex_ = lateUpdateIndex_ = -1;
+    return *this;
+}
 
 Transform& Component::transform() const { return owner_->transform(); }
 

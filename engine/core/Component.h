@@ -11,6 +11,7 @@ namespace engine {
 class SceneObject;
 class Transform;
 class Collider;
+struct ObjectPool;
 
 // Behaviour attached to a scene object. Lifecycle: Awake once when its object is first active;
 // OnEnable each time it becomes live (enabled and active in hierarchy); Start once before its first
@@ -64,12 +65,19 @@ public:
         if constexpr (requires { &T::LateUpdate; }) callsLateUpdate_ = !std::is_same_v<decltype(&T::LateUpdate), Callback>;
     }
 
+protected:
+    // A copy has the original's type, enabled flag and callbacks and is new to the lifecycle: not
+    // attached, never awoken or started. Assigning does the same to a retired component.
+    Component(const Component& other);
+    Component& operator=(const Component& other);
+
 private:
     friend class SceneObject;
     friend class Engine;
     friend class RoutineScheduler;
 
     SceneObject* owner_ = nullptr;
+    ObjectPool* pool_ = nullptr;  // where its storage goes when destroyed (null: freed)
     const std::string* typeName_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

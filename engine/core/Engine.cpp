@@ -25,6 +25,7 @@ Engine::~Engine() {
     for (Scene* s : {scenes_->active_.get(), scenes_->persistent_.get()})
         while (!s->roots_.empty()) DestroyNow(*s->roots_.back());
     FreeZombies();
+    FreePools();
     scenes_.reset();
     routines_.reset();
     hooks_.clear();
@@ -253,14 +254,121 @@ void Engine::DestroyNow(SceneObject& obj) {
         zombieObjects_.push_back(&obj);
         return;
     }
-    delete &obj;
+    Release(obj);
 }
 
 void Engine::FreeZombies() {
-    for (auto* o : zombieObjects_) delete o;
+    for (auto* o : zombieObjects_) Release(*o);
     zombieObjects_.clear();
-    for (auto* c : zombieComponents_) delete c;
+    for (auto* c : zombieComponents_) Release(*c);
     zombieComponents_.clear();
+}
+
+void Engine::Release(SceneObject& obj) {
+    // Children first, back to front, as the destructor frees them, so ids retire in the same order.
+    auto& children = obj.transform_->children_;
+    while (!children.empty()) {
+        Transform* child = children.back();
+        children.pop_back();
+        child->parent_ = nullptr;
+        Release(child->sceneObject());
+    }
+    if (!obj.pool_) {
+        delete &obj;
+        return;
+    }
+    ++structureVersion;
+    for (Component* c : obj.components_) Release(*c);
+    obj.components_.clear();
+    obj.transform_->Retire();
+    obj.Retire();
+    ObjectPool& pool = *obj.pool_;
+    pool.free.push_back(&obj);
+    pool.highWater = std::max(pool.highWater, pool.free.size());
+}
+
+void Engine::Release(Component& c) {
+    if (!c.pool_) {
+        delete &c;
+        return;
+    }
+    c.Retire();
+    ObjectPool& pool = *c.pool_;
+    pool.free.push_back(&c);
+    pool.highWater = std::max(pool.highWater, pool.free.size());
+}
+
+ObjectPool& Engine::NewPool() { return pools_.emplace_back(); }
+
+SceneObject* Engine::CopyObject(const SceneObject& proto, Transform* parent, ObjectPool& pool, bool detached) {
+    SceneObject* o;
+    if (!pool.free.empty()) {
+        o = static_cast<SceneObject*>(pool.free.back());
+        pool.free.pop_back();
+        o->Enlist();
+        o->transform_->Enlist();
+        o->name = proto.name;
+        o->rootScene_ = nullptr;
+        o->destroying_ = o->persistent_ = false;
+        assert(o->components_.empty() && "a pooled object comes back without components");
+    } else {
+        o = new SceneObject();
+        o->name = proto.name;
+        o->pool_ = &pool;
+    }
+    o->layer = proto.layer;
+    o->tag = proto.tag;
+    o->activeSelf_ = false;
+    o->transform_->ResetAs(*proto.transform_);
+    if (parent) {
+        o->transform_->parent_ = parent;
+        parent->children_.push_back(o->transform_.get());
+    } else if (!detached) {
+        Scene& s = scenes_->activeScene();
+        s.roots_.push_back(o);
+        o->rootScene_ = &s;
+    }
+    return o;
+}
+
+Component* Engine::CopyComponent(SceneObject& obj, const Component& proto, ObjectPool& pool,
+                                 Component* (*make)(const Component&), void (*assign)(Component&, const Component&)) {
+    Component* c;
+    if (!pool.free.empty()) {
+        c = static_cast<Component*>(pool.free.back());
+        pool.free.pop_back();
+        c->Enlist();
+        assign(*c, proto);
+    } else {
+        c = make(proto);
+        c->pool_ = &pool;
+    }
+    obj.Attach(c, proto.typeName_);
+    return c;
+}
+
+void Engine::Keep(SceneObject& root) {
+    assert(!root.transform().parent() && "only a root is kept outside the scenes");
+    if (Scene* s = root.rootScene_) {
+        s->roots_.erase(std::find(s->roots_.begin(), s->roots_.end(), &root));
+        root.rootScene_ = nullptr;
+    }
+    kept_.push_back(&root);
+}
+
+void Engine::DropKept(SceneObject& root) {
+    auto it = std::find(kept_.begin(), kept_.end(), &root);
+    assert(it != kept_.end() && "dropping a tree the engine does not keep");
+    kept_.erase(it);
+    DestroyNow(root);
+}
+
+void Engine::FreePools() {
+    while (!kept_.empty()) DropKept(*kept_.back());
+    for (ObjectPool& p : pools_) {
+        for (Object* o : p.free) delete o;
+        p.free.clear();
+    }
 }
 
 void Engine::DestroyNow(Component& c) {
@@ -279,7 +387,7 @@ void Engine::DestroyNow(Component& c) {
         zombieComponents_.push_back(&c);
         return;
     }
-    delete &c;
+    Release(c);
 }
 
 void Engine::NotifyPause(bool paused) {

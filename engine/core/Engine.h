@@ -1,10 +1,12 @@
 #pragma once
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Context.h"
+#include "engine/core/ObjectPool.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 
@@ -94,12 +96,31 @@ public:
     template <class F>
     void Call(Component& c, const char* what, F&& f);
 
+    // Internal: copies of prototypes (the template loader's instances) in pooled storage.
+    // A pool that lives as long as the engine.
+    ObjectPool& NewPool();
+    // An inactive copy of proto's name, layer, tag and local pose, without components or children,
+    // under parent (null: a root of the active scene, or of no scene when detached). Storage comes
+    // from pool when it has some and goes back there when the copy is destroyed.
+    SceneObject* CopyObject(const SceneObject& proto, Transform* parent, ObjectPool& pool, bool detached = false);
+    // Attaches a copy of proto to obj: assign copies into reused storage, make into new storage.
+    Component* CopyComponent(SceneObject& obj, const Component& proto, ObjectPool& pool,
+                             Component* (*make)(const Component&), void (*assign)(Component&, const Component&));
+    // Takes a root out of its scene and keeps it (a prototype): the engine frees it at its end,
+    // after the scenes and before the module states, unless DropKept frees it first.
+    void Keep(SceneObject& root);
+    void DropKept(SceneObject& root);
+
 private:
     void RunHooks(Phase phase, float dt);
     void StepStages(float dt);
     void RunStarts();
     void FlushDestroys();
     void FreeZombies();
+    // Frees obj and its subtree, or returns the storage of pooled copies to their pools.
+    void Release(SceneObject& obj);
+    void Release(Component& c);
+    void FreePools();
     void CompactLive();
     void LogException(Component& c, const char* what, const char* message);
 
@@ -124,6 +145,8 @@ private:
     std::vector<SceneObject*> zombieObjects_;
     std::vector<Component*> zombieComponents_;
     int64_t frame_ = 0;
+    std::deque<ObjectPool> pools_;  // a deque, so pools never move
+    std::vector<SceneObject*> kept_;
 };
 
 template <class F>

@@ -5,7 +5,16 @@
 
 namespace engine {
 
-Object::Object() {
+Object::Object() { Enlist(); }
+
+Object::Object(const Object& other) : name(other.name) { Enlist(); }
+
+Object& Object::operator=(const Object& other) {
+    name = other.name;
+    return *this;
+}
+
+void Object::Enlist() {
     // An object belongs to the engine of the thread that makes it.
     Context& c = Current();
     auto& t = c.objects;
@@ -20,6 +29,7 @@ Object::Object() {
     }
     t[index].object = this;
     id_ = {index, t[index].generation};
+    retired_ = false;
 }
 
 Object::~Object() {

@@ -20,8 +20,6 @@ class Object {
 public:
     Object();
     virtual ~Object();
-    Object(const Object&) = delete;
-    Object& operator=(const Object&) = delete;
 
     ObjectId id() const { return id_; }
     // False once the object has been destroyed (pending destroys still count as alive).
@@ -38,10 +36,17 @@ public:
         return s.generation == id.generation ? s.object : nullptr;
     }
 
+protected:
+    // A copy is a new object with an id of its own and the same name; assigning copies the name.
+    Object(const Object& other);
+    Object& operator=(const Object& other);
+
 private:
     friend class Engine;
     // Makes every id of this object stale now, while its memory stays until the engine frees it.
     void Retire();
+    // Gives a retired object a fresh id, as if it were newly made (pooled storage being reused).
+    void Enlist();
 
     ObjectId id_;
     bool retired_ = false;

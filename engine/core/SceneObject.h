@@ -12,6 +12,7 @@ namespace engine {
 
 class Component;
 class Scene;
+struct ObjectPool;
 
 struct SceneObjectDef {
     std::string name = "Object";
@@ -130,6 +131,7 @@ private:
     std::unique_ptr<Transform> transform_;
     std::vector<Component*> components_;  // owned
     Scene* rootScene_ = nullptr;          // set on roots only
+    ObjectPool* pool_ = nullptr;   // where its storage goes when destroyed (null: freed)
     bool activeSelf_ = true;
     bool destroying_ = false;
     bool persistent_ = false;

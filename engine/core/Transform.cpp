@@ -49,6 +49,19 @@ glm::vec3 ToEuler(const glm::quat& q) {
 Transform::Transform(SceneObject& owner) : owner_(owner) {}
 Transform::~Transform() = default;
 
+void Transform::ResetAs(const Transform& proto) {
+    assert(children_.empty() && "a pooled transform comes back without children");
+    parent_ = nullptr;
+    localPosition_ = proto.localPosition_;
+    localRotation_ = proto.localRotation_;
+    localScale_ = proto.localScale_;
+    world_ = inverse_ = glm::mat4(1);
+    worldRotation_ = glm::quat(1, 0, 0, 0);
+    worldStamp_ = 0;
+    dirty_ = inverseDirty_ = true;
+    ++Current().transformChanges;
+}
+
 void Transform::MarkDirty() {
     if (dirty_) return;
     dirty_ = inverseDirty_ = true;

@@ -91,6 +91,8 @@ private:
     friend class Engine;
     void MarkDirty();
     void Changed();
+    // Takes the local pose of proto, detached and with no children (pooled storage being reused).
+    void ResetAs(const Transform& proto);
     // A world position or rotation expressed under the parent.
     glm::vec3 LocalOfPosition(const glm::vec3& p) const;
     glm::quat LocalOfRotation(const glm::quat& q) const;

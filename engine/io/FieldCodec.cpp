@@ -57,6 +57,21 @@ void ReadRecord(const std::type_info& t, void* obj, const nlohmann::json& v, Loa
     ctx.field = field;
 }
 
+void FixRecord(const std::type_info& t, void* obj, const CopyMap& map) {
+    for (const TypeInfo* info = Registry::Get().FindByType(t); info; info = info->base)
+        for (const FieldInfo& f : info->fields)
+            if (f.fixCopy) f.fixCopy(obj, map);
+}
+
+bool SameRecord(const std::type_info& t, const void* a, const void* b, const CopyMap& map) {
+    const TypeInfo* info = Registry::Get().FindByType(t);
+    if (!info) return true;  // not a record: nothing a file sets
+    for (; info; info = info->base)
+        for (const FieldInfo& f : info->fields)
+            if (!f.same(a, b, map)) return false;
+    return true;
+}
+
 TemplateRef LoadTemplateRef(const nlohmann::json& v, LoadContext& ctx) {
     if (v.is_null()) return {};
     if (!v.is_object() || !v.contains("template") || !v["template"].is_string())

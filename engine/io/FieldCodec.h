@@ -1,5 +1,6 @@
 #pragma once
 // How one field value is read from a scene file. Modules specialise FieldCodec for their own types.
+#include <concepts>
 #include <functional>
 #include <limits>
 #include <map>
@@ -41,7 +42,8 @@ public:
     std::string field;
     std::map<std::string, SceneObject*> ids;   // "id" of each object built from this file
     std::vector<std::function<void()>> fixups;  // run once the whole tree exists
-    bool dryRun = false;                        // validating a template: build, check, throw away
+    bool dryRun = false;                        // building a template's prototype: kept, never activated
+    std::vector<const void*>* inlineRecords = nullptr;  // records written inline, for the prototype's copies
     std::vector<std::string> templates;         // the template instances being built, outermost first
     int depth = 0;                              // object nesting of the tree being built
 
@@ -61,6 +63,144 @@ struct TemplateRef {
 
 template <class T, class Enable = void>
 struct FieldCodec;
+
+// What a copy of a prototype needs to fix its fields: the copy of each prototype object, and the
+// records the file wrote inline (each instance owns its own; named assets stay shared).
+class CopyMap {
+public:
+    std::vector<std::pair<const Object*, Object*>> objects;  // prototype object -> its copy
+    const std::vector<const void*>* inlineRecords = nullptr;
+
+    Object* Find(const Object* proto) const {
+        for (auto& [p, copy] : objects)
+            if (p == proto) return copy;
+        return nullptr;
+    }
+    bool OwnsInline(const void* record) const {
+        if (inlineRecords)
+            for (const void* r : *inlineRecords)
+                if (r == record) return true;
+        return false;
+    }
+};
+
+namespace codec_detail {
+void FixRecord(const std::type_info& t, void* obj, const CopyMap& map);
+}
+
+// Fixes one copied value (see CopyMap). Class types are records unless they say otherwise.
+template <class T, class Enable = void>
+struct CopyFix {
+    static constexpr bool needed = std::is_class_v<T>;
+    static void Apply(T& v, const CopyMap& map) {
+        if constexpr (needed) codec_detail::FixRecord(typeid(T), &v, map);
+    }
+};
+// Values that hold no reference.
+template <class T>
+struct NoCopyFix {
+    static constexpr bool needed = false;
+    static void Apply(T&, const CopyMap&) {}
+};
+template <>
+struct CopyFix<std::string> : NoCopyFix<std::string> {};
+template <>
+struct CopyFix<glm::vec2> : NoCopyFix<glm::vec2> {};
+template <>
+struct CopyFix<glm::vec3> : NoCopyFix<glm::vec3> {};
+template <>
+struct CopyFix<glm::vec4> : NoCopyFix<glm::vec4> {};
+template <>
+struct CopyFix<glm::quat> : NoCopyFix<glm::quat> {};
+template <>
+struct CopyFix<Color> : NoCopyFix<Color> {};
+template <>
+struct CopyFix<AnimationCurve> : NoCopyFix<AnimationCurve> {};
+template <>
+struct CopyFix<TemplateRef> : NoCopyFix<TemplateRef> {};
+namespace codec_detail {
+bool SameRecord(const std::type_info& t, const void* a, const void* b, const CopyMap& map);
+}
+
+// Whether two field values are the same (see FieldInfo::same). Class types without == are records.
+template <class T, class Enable = void>
+struct FieldSame {
+    static bool Equal(const T& a, const T& b, const CopyMap& map) {
+        if constexpr (std::equality_comparable<T>)
+            return a == b;
+        else
+            return codec_detail::SameRecord(typeid(T), &a, &b, map);
+    }
+};
+template <>
+struct FieldSame<AnimationCurve> {
+    static bool Equal(const AnimationCurve& a, const AnimationCurve& b, const CopyMap&) {
+        if (a.keys().size() != b.keys().size()) return false;
+        for (size_t i = 0; i < a.keys().size(); ++i) {
+            const Keyframe &x = a.keys()[i], &y = b.keys()[i];
+            if (x.time != y.time || x.value != y.value || x.inTangent != y.inTangent || x.outTangent != y.outTangent) return false;
+        }
+        return true;
+    }
+};
+template <>
+struct FieldSame<TemplateRef> {
+    static bool Equal(const TemplateRef& a, const TemplateRef& b, const CopyMap&) { return a.tmpl == b.tmpl; }
+};
+template <class T>
+struct FieldSame<Ref<T>> {
+    static bool Equal(const Ref<T>& a, const Ref<T>& b, const CopyMap& map) {
+        if (!a.get() || !b.get()) return !a.get() && !b.get();
+        return map.Find(a.get()) == static_cast<const Object*>(b.get());
+    }
+};
+template <class T>
+struct FieldSame<std::vector<T>> {
+    static bool Equal(const std::vector<T>& a, const std::vector<T>& b, const CopyMap& map) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!FieldSame<T>::Equal(a[i], b[i], map)) return false;
+        return true;
+    }
+};
+template <class T>
+struct FieldSame<std::shared_ptr<T>> {
+    static bool Equal(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b, const CopyMap& map) {
+        if (a == b) return true;
+        if (!a || !b) return false;
+        if constexpr (std::is_class_v<T>)
+            return map.OwnsInline(a.get()) == map.OwnsInline(b.get()) && FieldSame<T>::Equal(*a, *b, map);
+        else
+            return *a == *b;
+    }
+};
+
+template <class T>
+struct CopyFix<Ref<T>> {
+    static constexpr bool needed = true;
+    static void Apply(Ref<T>& r, const CopyMap& map) {
+        if (T* p = r.get())
+            if (Object* copy = map.Find(p)) r = Ref<T>(dynamic_cast<T*>(copy));
+    }
+};
+template <class T>
+struct CopyFix<std::vector<T>> {
+    static constexpr bool needed = CopyFix<T>::needed;
+    static void Apply(std::vector<T>& v, const CopyMap& map) {
+        for (auto& e : v) CopyFix<T>::Apply(e, map);
+    }
+};
+template <class T>
+struct CopyFix<std::shared_ptr<T>> {
+    static constexpr bool needed = std::is_class_v<T>;
+    static void Apply(std::shared_ptr<T>& v, const CopyMap& map) {
+        if constexpr (std::is_class_v<T> && std::is_copy_constructible_v<T>) {
+            if (!v || !map.OwnsInline(v.get())) return;
+            v = std::make_shared<T>(*v);
+            CopyFix<T>::Apply(*v, map);
+        }
+    }
+};
 
 // Class templates that have a codec of their own (so the record codec leaves them alone).
 template <class T>
@@ -240,6 +380,7 @@ struct FieldCodec<std::shared_ptr<T>> {
         }
         if (v.is_object()) {
             auto made = std::make_shared<T>();
+            if (ctx.inlineRecords) ctx.inlineRecords->push_back(made.get());
             codec_detail::ReadRecord(typeid(T), made.get(), v, ctx);
             out = made;
             return;

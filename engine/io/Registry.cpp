@@ -40,7 +40,7 @@ const TypeInfo* Registry::Find(const std::string& name) const {
 }
 
 const TypeInfo* Registry::FindByType(const std::type_info& t) const {
-    auto it = byType_.find(t.name());
+    auto it = byType_.find(std::string_view(t.name()));
     return it == byType_.end() ? nullptr : it->second;
 }
 

@@ -18,12 +18,22 @@ struct FieldInfo {
     std::string name;
     // Reads the JSON value into the field of obj; throws LoadError (through ctx) on bad data.
     std::function<void(void* obj, const nlohmann::json& value, LoadContext& ctx)> read;
+    // In a copy of a prototype, points the field's references into the copy and gives it its own
+    // inline records. Null when the field's type can hold neither.
+    std::function<void(void* obj, const CopyMap& map)> fixCopy;
+    // Whether the field holds the same value in a and b; references are the same when map pairs
+    // a's target with b's, inline records when their fields are the same.
+    std::function<bool(const void* a, const void* b, const CopyMap& map)> same;
 };
 
 struct TypeInfo {
     std::string name;
     bool isComponent = false;
     std::function<Component*()> createComponent;  // components only
+    // A copy of a component of this type, and a copy into a retired one; null when the type cannot
+    // be copied (its templates are then built from the file every time).
+    Component* (*copyComponent)(const Component&) = nullptr;
+    void (*assignComponent)(Component&, const Component&) = nullptr;
     std::vector<FieldInfo> fields;
     // No-argument operations a scene may bind to (button clicks and the like).
     std::map<std::string, std::function<void(Component&)>> methods;
@@ -52,7 +62,7 @@ public:
 private:
     bool frozen_ = false;
     std::map<std::string, std::unique_ptr<TypeInfo>> types_;
-    std::map<std::string, TypeInfo*> byType_;
+    std::map<std::string, TypeInfo*, std::less<>> byType_;  // found by a type's name without a copy
 };
 
 // Fluent field list: RegisterComponent<Foo>("Foo").Field("speed", &Foo::speed).Field(...);
@@ -65,7 +75,14 @@ public:
         static_assert(std::is_base_of_v<C, T>);
         info_.fields.push_back({name, [member](void* obj, const nlohmann::json& v, LoadContext& ctx) {
                                     FieldCodec<F>::Read(v, static_cast<T*>(obj)->*member, ctx);
+                                }, nullptr, [member](const void* a, const void* b, const CopyMap& map) {
+                                    return FieldSame<F>::Equal(static_cast<const T*>(a)->*member,
+                                                               static_cast<const T*>(b)->*member, map);
                                 }});
+        if constexpr (CopyFix<F>::needed)
+            info_.fields.back().fixCopy = [member](void* obj, const CopyMap& map) {
+                CopyFix<F>::Apply(static_cast<T*>(obj)->*member, map);
+            };
         return *this;
     }
     // An operation scene files may call: {"target": {"ref": "id", "component": "T"}, "method": name}.
@@ -96,6 +113,12 @@ TypeBuilder<T> RegisterComponent(const char* name) {
         c->template NoteOverrides<T>();
         return static_cast<Component*>(c);
     };
+    if constexpr (std::is_copy_constructible_v<T> && std::is_copy_assignable_v<T>) {
+        info.copyComponent = [](const Component& proto) -> Component* { return new T(static_cast<const T&>(proto)); };
+        info.assignComponent = [](Component& into, const Component& proto) {
+            static_cast<T&>(into) = static_cast<const T&>(proto);
+        };
+    }
     Registry::Get().Bind(typeid(T), info);
     return TypeBuilder<T>(info);
 }

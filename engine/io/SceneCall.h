@@ -20,5 +20,16 @@ template <>
 struct FieldCodec<SceneCall> {
     static void Read(const nlohmann::json& v, SceneCall& out, LoadContext& ctx);
 };
+template <>
+struct FieldSame<SceneCall> {
+    static bool Equal(const SceneCall& a, const SceneCall& b, const CopyMap& map) {
+        return a.method == b.method && FieldSame<Ref<Component>>::Equal(a.target, b.target, map);
+    }
+};
+template <>
+struct CopyFix<SceneCall> {
+    static constexpr bool needed = true;
+    static void Apply(SceneCall& v, const CopyMap& map) { CopyFix<Ref<Component>>::Apply(v.target, map); }
+};
 
 }  // namespace engine

@@ -17,6 +17,7 @@ using nlohmann::json;
 
 struct TemplateCache : EngineState {
     std::map<std::string, std::shared_ptr<Template>> byName;
+    bool copyInstances = true;
 };
 std::map<std::string, std::shared_ptr<Template>>& Cache() { return State<TemplateCache>().byName; }
 
@@ -127,6 +128,7 @@ SceneObject* BuildTemplateInstance(const json& o, LoadContext& ctx, Transform* p
     inner.templates = ctx.templates;
     inner.templates.push_back(name);
     inner.depth = ctx.depth;
+    inner.inlineRecords = ctx.inlineRecords;
     bool active = true;
     SceneObject* root = BuildNode(t->root, inner, parent, &active);
     for (auto& f : inner.fixups) f();
@@ -230,8 +232,10 @@ size_t ChildCount(Transform* parent) {
     return parent ? size_t(parent->childCount()) : Engine::Get().scenes().activeScene().roots().size();
 }
 
-// Builds one tree inactive, resolves references, then activates it (running Awake/OnEnable).
-SceneObject* BuildTree(const json& body, LoadContext& ctx, Transform* parent, const glm::vec3* pos, const glm::quat* rot) {
+// Builds one tree inactive, resolves references, then activates it (running Awake/OnEnable). A
+// prototype (ctx.dryRun) is left inactive and taken out of the scene; *activeOut gets its flag.
+SceneObject* BuildTree(const json& body, LoadContext& ctx, Transform* parent, const glm::vec3* pos, const glm::quat* rot,
+                       bool* activeOut = nullptr) {
     bool active = true;
     size_t before = ChildCount(parent);
     SceneObject* root = nullptr;
@@ -247,8 +251,9 @@ SceneObject* BuildTree(const json& body, LoadContext& ctx, Transform* parent, co
     if (pos) root->transform().SetPosition(*pos);
     if (rot) root->transform().SetRotation(*rot);
     if (ctx.dryRun) {
-        Engine::Get().DestroyNow(*root);
-        return nullptr;
+        Engine::Get().Keep(*root);
+        if (activeOut) *activeOut = active;
+        return root;
     }
     root->SetActive(active);
     return root;
@@ -265,6 +270,137 @@ std::string TemplatePath(const std::string& name) {
 
 }  // namespace
 
+// The prototype's tree in the order a copy is made: an object, its children's subtrees, then its
+// components (the order the file builds them), each with the pool its copies' storage comes from.
+struct Prototype {
+    struct Node {
+        SceneObject* object;
+        ObjectPool* pool;
+        int childCount;
+        int firstPart, partCount;
+    };
+    struct Part {
+        const Component* component;
+        const TypeInfo* type;
+        ObjectPool* pool;
+        std::vector<const FieldInfo*> fixes;  // fields that hold references or inline records
+    };
+    Ref<SceneObject> root;
+    bool active = true;    // the root's own flag in the file
+    bool copyable = true;  // every component type can be copied
+    std::vector<Node> nodes;
+    std::vector<Part> parts;
+    std::vector<const void*> inlineRecords;
+    // Scratch of one copy, sized once.
+    CopyMap map;
+    std::vector<Component*> copies;
+};
+
+namespace {
+
+void Describe(Prototype& p, SceneObject& o) {
+    Engine& e = Engine::Get();
+    p.nodes.push_back({&o, &e.NewPool(), o.transform().childCount(), int(p.parts.size()), int(o.components().size())});
+    for (Component* c : o.components()) {
+        const TypeInfo* info = Registry::Get().Find(c->typeName());
+        Prototype::Part part{c, info, &e.NewPool(), {}};
+        if (!info || !info->copyComponent || !info->assignComponent) p.copyable = false;
+        for (const TypeInfo* t = info; t; t = t->base)
+            for (const FieldInfo& f : t->fields)
+                if (f.fixCopy) part.fixes.push_back(&f);
+        p.parts.push_back(std::move(part));
+    }
+    for (int i = 0; i < o.transform().childCount(); ++i) Describe(p, o.transform().GetChild(i)->sceneObject());
+}
+
+void BuildPrototype(Template& t) {
+    auto p = std::make_unique<Prototype>();
+    LoadContext ctx;
+    ctx.file = t.file;
+    ctx.dryRun = true;
+    ctx.templates = {t.name};
+    ctx.inlineRecords = &p->inlineRecords;
+    SceneObject* root = BuildTree(t.root, ctx, nullptr, nullptr, nullptr, &p->active);
+    p->root = root;
+    Describe(*p, *root);
+    p->map.objects.reserve(p->nodes.size() * 2 + p->parts.size());
+    p->map.inlineRecords = &p->inlineRecords;
+    p->copies.resize(p->parts.size());
+    t.prototype = std::move(p);
+}
+
+SceneObject* CopyNode(Prototype& p, size_t& next, Transform* parent, bool detached) {
+    Engine& e = Engine::Get();
+    const Prototype::Node& n = p.nodes[next++];
+    SceneObject* o = e.CopyObject(*n.object, parent, *n.pool, detached);
+    p.map.objects.push_back({n.object, o});
+    p.map.objects.push_back({&n.object->transform(), &o->transform()});
+    for (int i = 0; i < n.childCount; ++i) {
+        bool childActive = n.object->transform().GetChild(i)->sceneObject().activeSelf();
+        CopyNode(p, next, &o->transform(), false)->SetActive(childActive);  // parent inactive: no callbacks yet
+    }
+    for (int k = n.firstPart; k < n.firstPart + n.partCount; ++k) {
+        const Prototype::Part& part = p.parts[size_t(k)];
+        Component* c = e.CopyComponent(*o, *part.component, *part.pool, part.type->copyComponent, part.type->assignComponent);
+        p.map.objects.push_back({part.component, c});
+        p.copies[size_t(k)] = c;
+    }
+    return o;
+}
+
+// A copy of the prototype, inactive; its references point into it.
+SceneObject* CopyTree(Prototype& p, Transform* parent, bool detached) {
+    p.map.objects.clear();
+    size_t next = 0;
+    SceneObject* root = CopyNode(p, next, parent, detached);
+    for (size_t k = 0; k < p.parts.size(); ++k)
+        for (const FieldInfo* f : p.parts[k].fixes) f->fixCopy(p.copies[k], p.map);
+    return root;
+}
+
+bool Copies(const Template& t) {
+    return t.prototype && t.prototype->copyable && t.prototype->root && State<TemplateCache>().copyInstances;
+}
+
+SceneObject* Place(const Template& t, Transform* parent, const glm::vec3* pos, const glm::quat* rot) {
+    if (Copies(t)) {
+        SceneObject* root = CopyTree(*t.prototype, parent, false);
+        if (pos) root->transform().SetPosition(*pos);
+        if (rot) root->transform().SetRotation(*rot);
+        root->SetActive(t.prototype->active);
+        return root;
+    }
+    LoadContext ctx;
+    ctx.file = t.file;
+    ctx.templates = {t.name};
+    try {
+        return BuildTree(t.root, ctx, parent, pos, rot);
+    } catch (const LoadError& e) {
+        Log::Error(e.what());
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+Template::Template() = default;
+
+Template::~Template() {
+    if (prototype && Engine::Exists())
+        if (SceneObject* root = prototype->root.get()) Engine::Get().DropKept(*root);
+}
+
+void Preload(const TemplateRef& t, int count) {
+    if (!t || !Copies(*t.tmpl)) return;
+    Prototype& p = *t.tmpl->prototype;
+    if (p.nodes[0].pool->free.size() >= size_t(std::max(count, 0))) return;
+    std::vector<SceneObject*> made;
+    for (int i = 0; i < count; ++i) made.push_back(CopyTree(p, nullptr, true));
+    for (SceneObject* o : made) Engine::Get().DestroyNow(*o);
+}
+
+void SetCopyInstances(bool on) { State<TemplateCache>().copyInstances = on; }
+
 std::shared_ptr<const Template> LoadTemplate(const std::string& name) {
     if (auto it = Cache().find(name); it != Cache().end()) return it->second;
     if (name.empty() || name.find("..") != std::string::npos || name.find('/') != std::string::npos)
@@ -273,13 +409,9 @@ std::shared_ptr<const Template> LoadTemplate(const std::string& name) {
     t->name = name;
     t->file = TemplatePath(name);
     t->root = ParseFile(t->file);
-    Cache()[name] = t;  // before the check, so templates that refer to each other terminate
+    Cache()[name] = t;  // before the build, so templates that refer to each other terminate
     try {
-        LoadContext ctx;
-        ctx.file = t->file;
-        ctx.dryRun = true;
-        ctx.templates = {name};
-        BuildTree(t->root, ctx, nullptr, nullptr, nullptr);
+        BuildPrototype(*t);
     } catch (...) {
         Cache().erase(name);
         throw;
@@ -294,15 +426,7 @@ SceneObject* Instantiate(const TemplateRef& t, Transform* parent) {
         Log::Error("Instantiate: the template reference is empty");
         return nullptr;
     }
-    LoadContext ctx;
-    ctx.file = t.tmpl->file;
-    ctx.templates = {t.tmpl->name};
-    try {
-        return BuildTree(t.tmpl->root, ctx, parent, nullptr, nullptr);
-    } catch (const LoadError& e) {
-        Log::Error(e.what());
-        return nullptr;
-    }
+    return Place(*t.tmpl, parent, nullptr, nullptr);
 }
 
 SceneObject* Instantiate(const TemplateRef& t, const glm::vec3& position, const glm::quat& rotation, Transform* parent) {
@@ -310,15 +434,7 @@ SceneObject* Instantiate(const TemplateRef& t, const glm::vec3& position, const 
         Log::Error("Instantiate: the template reference is empty");
         return nullptr;
     }
-    LoadContext ctx;
-    ctx.file = t.tmpl->file;
-    ctx.templates = {t.tmpl->name};
-    try {
-        return BuildTree(t.tmpl->root, ctx, parent, &position, &rotation);
-    } catch (const LoadError& e) {
-        Log::Error(e.what());
-        return nullptr;
-    }
+    return Place(*t.tmpl, parent, &position, &rotation);
 }
 
 SceneObject* Instantiate(const std::string& templateName, Transform* parent) {

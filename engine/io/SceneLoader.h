@@ -16,13 +16,18 @@
 namespace engine {
 
 class Scene;
+struct Prototype;
 
-// A parsed template file, built afresh by every Instantiate.
+// A parsed template file and the tree it builds, kept inactive outside every scene as the
+// prototype: Instantiate copies it (references inside point into the copy) into pooled storage.
 class Template {
 public:
+    Template();
+    ~Template();
     std::string name;
     std::string file;
     nlohmann::json root;
+    std::unique_ptr<Prototype> prototype;  // internal; null while the file is being built
 };
 
 // Loads (and caches) assets/templates/<name>.json (or assets/levels/<name>.json); throws LoadError
@@ -36,6 +41,11 @@ SceneObject* Instantiate(const TemplateRef& t, Transform* parent = nullptr);
 SceneObject* Instantiate(const TemplateRef& t, const glm::vec3& position, const glm::quat& rotation,
                          Transform* parent = nullptr);
 SceneObject* Instantiate(const std::string& templateName, Transform* parent = nullptr);
+// Keeps pooled storage for count instances of the template, so that many alive at once are made
+// without allocating. Meant for load time: it allocates what is missing.
+void Preload(const TemplateRef& t, int count);
+// Off: every instance is built from its template file as the prototype was (tests compare the two).
+void SetCopyInstances(bool on);
 
 // Builds the objects of a scene JSON document into the scene; throws LoadError naming file, object and field.
 void BuildScene(const nlohmann::json& doc, const std::string& file, Scene& into);

@@ -26,6 +26,19 @@ Camera::Camera() {
     Cameras().push_back(this);
 }
 
+Camera::Camera(const Camera& other) : Camera() { *this = other; }
+
+Camera& Camera::operator=(const Camera& other) {
+    Component::operator=(other);
+    fieldOfView = other.fieldOfView;
+    nearClipPlane = other.nearClipPlane;
+    farClipPlane = other.farClipPlane;
+    backgroundColor = other.backgroundColor;
+    viewStamp_ = 0;
+    projValid_ = false;
+    return *this;
+}
+
 Camera::~Camera() {
     auto& list = Cameras();
     assert(slot_ < list.size() && list[slot_] == this && "swap-remove of a listed object");

@@ -18,6 +18,8 @@ namespace engine {
 class Camera : public Component {
 public:
     Camera();
+    Camera(const Camera& other);
+    Camera& operator=(const Camera& other);
     ~Camera() override;
 
     float fieldOfView = 60;  // vertical, degrees

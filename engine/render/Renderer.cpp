@@ -16,6 +16,18 @@ Renderer::Renderer() {
     Registry().push_back(this);
 }
 
+Renderer::Renderer(const Renderer& other) : Component(other), sharedMaterial(other.sharedMaterial) {
+    slot_ = Registry().size();
+    Registry().push_back(this);
+}
+
+Renderer& Renderer::operator=(const Renderer& other) {
+    Component::operator=(other);
+    sharedMaterial = other.sharedMaterial;
+    own_.reset();  // an own material made by the original is not the copy's own
+    return *this;
+}
+
 Renderer::~Renderer() {
     auto& list = Registry();
     assert(slot_ < list.size() && list[slot_] == this && "swap-remove of a listed object");

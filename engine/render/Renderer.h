@@ -15,6 +15,8 @@ class RenderList;
 class Renderer : public Component {
 public:
     Renderer();
+    Renderer(const Renderer& other);
+    Renderer& operator=(const Renderer& other);
     ~Renderer() override;
 
     // The material as assigned; shared with every renderer that was given the same one.

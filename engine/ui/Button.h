@@ -42,5 +42,16 @@ template <>
 struct FieldCodec<UiEvent> {
     static void Read(const nlohmann::json& v, UiEvent& out, LoadContext& ctx) { FieldCodec<std::vector<SceneCall>>::Read(v, out.calls, ctx); }
 };
+template <>
+struct FieldSame<UiEvent> {
+    static bool Equal(const UiEvent& a, const UiEvent& b, const CopyMap& map) {
+        return FieldSame<std::vector<SceneCall>>::Equal(a.calls, b.calls, map);
+    }
+};
+template <>
+struct CopyFix<UiEvent> {
+    static constexpr bool needed = true;
+    static void Apply(UiEvent& v, const CopyMap& map) { CopyFix<std::vector<SceneCall>>::Apply(v.calls, map); }
+};
 
 }  // namespace engine

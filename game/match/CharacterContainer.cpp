@@ -45,6 +45,15 @@ void CharacterContainer::OnLevelLoaded(Level* level) {
         engine::Log::Warning("CharacterContainer: the level's player has no SnakeLeader");
     }
     snakeLeaders.insert(snakeLeaders.end(), level->enemyLeaders.begin(), level->enemyLeaders.end());
+    // Storage for every stickman the match can spawn (one per interval until the time is up), made
+    // now so that spawning in the battle allocates nothing.
+    float interval = SpawnInterval();
+    if (interval > 0) engine::Preload(template_, int(float(level->timeLimitInSeconds) / interval) + 2);
+}
+
+float CharacterContainer::SpawnInterval() const {
+    // With no leader at all the division would give an endless wait; keep the base interval.
+    return snakeLeaders.empty() ? waitInterval : waitInterval / std::sqrt(float(snakeLeaders.size()));
 }
 
 void CharacterContainer::OnBattleStarted() {
@@ -56,8 +65,7 @@ void CharacterContainer::OnBattleStarted() {
 void CharacterContainer::OnTimerEnded() { StopAllRoutines(); }
 
 engine::Routine CharacterContainer::SpawnCharacters() {
-    // With no leader at all the division would give an endless wait; keep the base interval.
-    if (!snakeLeaders.empty()) waitInterval = waitInterval / std::sqrt(float(snakeLeaders.size()));
+    waitInterval = SpawnInterval();
     while (true) {
         co_await engine::WaitForSeconds(waitInterval);
         try {

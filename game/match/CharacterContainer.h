@@ -33,4 +33,6 @@ public:
 
 private:
     engine::Routine SpawnCharacters();
+    // The time between spawns in the battle: shorter the more leaders there are.
+    float SpawnInterval() const;
 };

@@ -1,0 +1,158 @@
+// The game's templates instantiated as copies of their prototypes: indistinguishable from a build
+// from the file, spawning in steady play allocates nothing, and whole matches are the same frame
+// for frame either way.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "../../bench/CountingAllocator.h"
+#include "MainScene.h"
+#include "TestDir.h"
+#include "app/Game.h"
+#include "app/MatchRunner.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/io/Registry.h"
+#include "engine/io/SceneLoader.h"
+#include "game/match/CharacterContainer.h"
+
+namespace {
+
+using engine::Component;
+using engine::SceneObject;
+
+// Pairs every object of a with the object at the same place in b, failing on a difference of
+// shape, name, flags, pose or component types.
+void Pair(SceneObject& a, SceneObject& b, engine::CopyMap& map, const std::string& path) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(a.name, b.name);
+    EXPECT_EQ(a.activeSelf(), b.activeSelf());
+    EXPECT_EQ(a.layer, b.layer);
+    EXPECT_EQ(a.tag, b.tag);
+    EXPECT_EQ(a.transform().localPosition(), b.transform().localPosition());
+    EXPECT_EQ(a.transform().localRotation(), b.transform().localRotation());
+    EXPECT_EQ(a.transform().localScale(), b.transform().localScale());
+    map.objects.push_back({&a, &b});
+    map.objects.push_back({&a.transform(), &b.transform()});
+    ASSERT_EQ(a.components().size(), b.components().size());
+    for (size_t i = 0; i < a.components().size(); ++i) {
+        Component* x = a.components()[i];
+        Component* y = b.components()[i];
+        ASSERT_EQ(x->typeName(), y->typeName());
+        EXPECT_EQ(x->enabled(), y->enabled()) << x->typeName();
+        EXPECT_EQ(x->isActiveAndEnabled(), y->isActiveAndEnabled()) << x->typeName();
+        map.objects.push_back({x, y});
+    }
+    ASSERT_EQ(a.transform().childCount(), b.transform().childCount());
+    for (int i = 0; i < a.transform().childCount(); ++i)
+        Pair(a.transform().GetChild(i)->sceneObject(), b.transform().GetChild(i)->sceneObject(), map,
+             path + "/" + a.transform().GetChild(i)->sceneObject().name);
+}
+
+// Every registered field of every component holds the same value in both trees.
+void CompareFields(SceneObject& a, SceneObject& b, const engine::CopyMap& map) {
+    for (size_t i = 0; i < a.components().size(); ++i) {
+        Component* x = a.components()[i];
+        Component* y = b.components()[i];
+        for (const engine::TypeInfo* t = engine::Registry::Get().Find(x->typeName()); t; t = t->base)
+            for (const engine::FieldInfo& f : t->fields)
+                EXPECT_TRUE(f.same(x, y, map)) << a.name << ": " << x->typeName() << "." << f.name;
+    }
+    for (int i = 0; i < a.transform().childCount(); ++i)
+        CompareFields(a.transform().GetChild(i)->sceneObject(), b.transform().GetChild(i)->sceneObject(), map);
+}
+
+std::vector<std::string> GameTemplates() {
+    std::vector<std::string> names;
+    for (const char* folder : {"/assets/templates", "/assets/levels"})
+        for (auto& entry : std::filesystem::directory_iterator(std::string(VORREL_SOURCE_DIR) + folder))
+            if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class TemplateInstance : public ::testing::TestWithParam<std::string> {};
+
+// Both instances sit under an inactive holder, so neither runs a callback before the comparison;
+// then the holder goes live and both run the same lifecycle.
+TEST_P(TemplateInstance, CopyIsIndistinguishableFromABuildFromTheFile) {
+    TestDir dir;
+    engine::Log::muteStderr = true;
+    {
+        engine::Engine eng;
+        ASSERT_TRUE(BootGame(eng, MainSceneOptions(dir, 0), 1));
+        for (int f = 0; f < 30; ++f) eng.Step(1.0f / 60.0f);
+        engine::TemplateRef t{engine::LoadTemplate(GetParam())};
+        ASSERT_TRUE(t.tmpl->prototype) << "every game template is kept as a prototype";
+        SceneObject* holder = SceneObject::Create("Holder");
+        holder->SetActive(false);
+        SceneObject* copy = engine::Instantiate(t, &holder->transform());
+        engine::SetCopyInstances(false);
+        SceneObject* built = engine::Instantiate(t, &holder->transform());
+        engine::SetCopyInstances(true);
+        ASSERT_TRUE(copy && built);
+        engine::CopyMap map;
+        Pair(*built, *copy, map, built->name);
+        CompareFields(*built, *copy, map);
+        if (GetParam().rfind("Level_", 0) != 0) {  // a second level in a running match is no place to wake one
+            holder->SetActive(true);
+            engine::CopyMap live;
+            Pair(*built, *copy, live, built->name);
+        }
+        engine::Destroy(holder);
+        eng.Step(1.0f / 60.0f);
+    }
+    engine::Log::muteStderr = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(GameTemplates, TemplateInstance, ::testing::ValuesIn(GameTemplates()),
+                         [](const auto& info) { return info.param; });
+
+// After a first round that sizes the engine's lists, a round of stickmen spawned and destroyed in
+// the running match allocates nothing.
+TEST(TemplateInstanceSteadyPlay, SpawningAStickmanAllocatesNothing) {
+    TestDir dir;
+    engine::Log::muteStderr = true;
+    {
+        engine::Engine eng;
+        ASSERT_TRUE(BootGame(eng, MainSceneOptions(dir, 0), 2));
+        for (int f = 0; f < 60 * 8; ++f) eng.Step(1.0f / 60.0f);
+        auto* spawner = eng.FindObjectOfType<CharacterContainer>();
+        ASSERT_TRUE(spawner);
+        engine::TemplateRef stickman{engine::LoadTemplate("Stickman")};
+        int64_t allocations = 0;
+        for (int round = 0; round < 2; ++round) {
+            int64_t before = AllocationCount();
+            std::vector<SceneObject*> made;
+            made.reserve(6);
+            for (int i = 0; i < 6; ++i)
+                made.push_back(engine::Instantiate(stickman, glm::vec3(float(i) * 3, 0, 20), glm::quat(1, 0, 0, 0),
+                                                   &spawner->transform()));
+            eng.Step(1.0f / 60.0f);
+            for (SceneObject* o : made) engine::Destroy(o);
+            eng.Step(1.0f / 60.0f);
+            allocations = AllocationCount() - before;
+        }
+        EXPECT_EQ(allocations, 0);
+    }
+    engine::Log::muteStderr = false;
+}
+
+// Whole matches with instances copied and with every instance built from its file: the same
+// result line and the same units, frame for frame.
+TEST(TemplateInstanceMatches, CopiesPlayTheMatchesOfBuildsFromTheFile) {
+    engine::Log::muteStderr = true;
+    for (int level : {0, 5})
+        for (uint64_t seed : {1, 2}) {
+            MatchRun copied = PlayMatch({.level = level, .seed = seed, .trace = true});
+            MatchRun built = PlayMatch({.level = level, .seed = seed, .trace = true, .copyInstances = false});
+            ASSERT_TRUE(copied.finished && built.finished) << copied.error << built.error;
+            EXPECT_EQ(copied.line, built.line) << "level " << level << " seed " << seed;
+            EXPECT_TRUE(copied.trace == built.trace) << "level " << level << " seed " << seed;
+        }
+    engine::Log::muteStderr = false;
+}
+
+}  // namespace
