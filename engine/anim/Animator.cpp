@@ -22,15 +22,16 @@ void Animator::EnsureController() {
     if (!controller) controller = AnimatorController::StickFigure();
     if (!runtimeAnimatorController) runtimeAnimatorController = controller;
     if (boundTo_ == runtimeAnimatorController.get()) return;
-    // Parameters come from the state machine; values survive a swap to an override layer.
-    std::vector<std::pair<std::string, bool>> old = std::move(params_);
-    params_.clear();
-    for (const auto& s : runtimeAnimatorController->controller().states) {
-        bool v = false;
-        for (auto& [n, value] : old)
-            if (n == s.parameter) v = value;
-        params_.emplace_back(s.parameter, v);
+    // Parameters come from the state machine; values survive a swap to an override layer. Put in
+    // order in place, so the list keeps its storage (a reused animator allocates nothing here).
+    const auto& states = runtimeAnimatorController->controller().states;
+    for (size_t i = 0; i < states.size(); ++i) {
+        size_t j = i;
+        while (j < params_.size() && params_[j].first != states[i].parameter) ++j;
+        if (j == params_.size()) params_.emplace_back(states[i].parameter, false);
+        std::rotate(params_.begin() + long(i), params_.begin() + long(j), params_.begin() + long(j) + 1);
     }
+    params_.resize(states.size());
     boundTo_ = runtimeAnimatorController.get();
     machine_ = &boundTo_->controller();
     versioned_ = typeid(*boundTo_) != typeid(AnimatorController);

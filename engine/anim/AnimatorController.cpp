@@ -1,10 +1,28 @@
 #include "engine/anim/AnimatorController.h"
 
+#include <algorithm>
+
+#include "engine/core/Context.h"
+
 #include "engine/anim/AnimationClip.h"
 
 namespace engine {
 
+namespace {
+struct StickFigureController : EngineState {
+    std::shared_ptr<AnimatorController> shared;
+};
+std::shared_ptr<AnimatorController> MakeStickFigure();
+}  // namespace
+
 std::shared_ptr<AnimatorController> AnimatorController::StickFigure() {
+    auto& s = State<StickFigureController>().shared;
+    if (!s) s = MakeStickFigure();
+    return s;
+}
+
+namespace {
+std::shared_ptr<AnimatorController> MakeStickFigure() {
     auto c = std::make_shared<AnimatorController>();
     c->name = "StickFigure";
     c->states = {{"Idle", "Idle", "Idle"},
@@ -16,6 +34,7 @@ std::shared_ptr<AnimatorController> AnimatorController::StickFigure() {
         if (auto clip = StickClips::Get(s.clipName)) c->clips[s.clipName] = clip;
     return c;
 }
+}  // namespace
 
 std::shared_ptr<const AnimationClip> AnimatorController::ResolveClip(const std::string& clipName) const {
     auto it = clips.find(clipName);
@@ -39,15 +58,27 @@ AnimatorOverrideController::AnimatorOverrideController(std::shared_ptr<RuntimeAn
     if (!base_) base_ = AnimatorController::StickFigure();
 }
 
+void AnimatorOverrideController::Reset(std::shared_ptr<RuntimeAnimatorController> base) {
+    base_ = base ? std::move(base) : AnimatorController::StickFigure();
+    overrides_.clear();
+    ++version_;
+}
+
 void AnimatorOverrideController::SetClip(const std::string& clipName, std::shared_ptr<const AnimationClip> clip) {
-    if (clip) overrides_[clipName] = std::move(clip);
-    else overrides_.erase(clipName);
+    auto it = std::find_if(overrides_.begin(), overrides_.end(), [&](const auto& o) { return o.first == clipName; });
+    if (clip && it != overrides_.end())
+        it->second = std::move(clip);
+    else if (clip)
+        overrides_.emplace_back(clipName, std::move(clip));
+    else if (it != overrides_.end())
+        overrides_.erase(it);
     ++version_;
 }
 
 std::shared_ptr<const AnimationClip> AnimatorOverrideController::GetClip(const std::string& clipName) const {
-    auto it = overrides_.find(clipName);
-    return it == overrides_.end() ? base_->ResolveClip(clipName) : it->second;
+    for (const auto& [name, clip] : overrides_)
+        if (name == clipName) return clip;
+    return base_->ResolveClip(clipName);
 }
 
 std::shared_ptr<const AnimationClip> AnimatorOverrideController::ResolveClip(const std::string& clipName) const {

@@ -38,6 +38,7 @@ public:
 
     // Idle, Running, Attack, Death, Dance on parameters "Idle", "Run", "Attack", "Death", "Dance",
     // each playing the built-in clip of its own name. Also Assets<AnimatorController>("StickFigure").
+    // One per engine, shared by every animator without a controller of its own: read only.
     static std::shared_ptr<AnimatorController> StickFigure();
 
     std::shared_ptr<const AnimationClip> ResolveClip(const std::string& clipName) const override;
@@ -51,6 +52,8 @@ public:
 class AnimatorOverrideController : public RuntimeAnimatorController {
 public:
     explicit AnimatorOverrideController(std::shared_ptr<RuntimeAnimatorController> base);
+    // Starts over on another base with no overrides, keeping the list's storage.
+    void Reset(std::shared_ptr<RuntimeAnimatorController> base);
 
     // Plays clip wherever the controller plays clipName; null restores the original.
     void SetClip(const std::string& clipName, std::shared_ptr<const AnimationClip> clip);
@@ -63,7 +66,7 @@ public:
 
 private:
     std::shared_ptr<RuntimeAnimatorController> base_;
-    std::map<std::string, std::shared_ptr<const AnimationClip>> overrides_;
+    std::vector<std::pair<std::string, std::shared_ptr<const AnimationClip>>> overrides_;  // a few at most
     uint64_t version_ = 1;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/anim/ParticleSystem.h"
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -37,6 +39,7 @@ float ParticleSystem::NextUnit() {
 
 void ParticleSystem::Play() {
     glm::vec3 origin = transform().position();
+    particles_.reserve(particles_.size() + size_t(std::max(burstCount, 0)));  // one growth, not one per doubling
     for (int i = 0; i < burstCount; ++i) {
         glm::vec3 dir(NextUnit() * 2 - 1, NextUnit() * 2 - 1 + upwardBias, NextUnit() * 2 - 1);
         float len = glm::length(dir);

@@ -219,20 +219,20 @@ bool Engine::IsBusy(Object& obj) {
 void Engine::DestroyNow(SceneObject& obj) {
     if (obj.destroying_) return;
     obj.StructureChanged();  // its components stop being found from here on
-    std::vector<Ref<Component>> comps;
+    BorrowedList<Ref<Component>> comps;
     obj.ForEachInSubtree([&](SceneObject& o) {
         o.destroying_ = true;
         for (auto* c : o.components_) {
             c->destroying_ = true;
-            comps.push_back(c);
+            comps->push_back(c);
         }
     });
-    for (auto& r : comps)
+    for (auto& r : *comps)
         if (Component* c = r.get()) {
             RefreshLive(*c);
             routines_->StopAll(*c);
         }
-    for (auto& r : comps)
+    for (auto& r : *comps)
         if (Component* c = r.get(); c && c->awoken_) Call(*c, "OnDestroy", [c] { c->OnDestroy(); });
     if (!obj.alive()) return;
     obj.StructureChanged();  // out of the tree (a watcher may have looked in OnDestroy)

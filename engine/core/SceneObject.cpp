@@ -62,12 +62,18 @@ bool SceneObject::activeInHierarchy() const {
 
 bool SceneObject::IsDestroying(const Component* c) { return c->destroying_; }
 
+void SceneObject::CollectSubtree(std::vector<Ref<SceneObject>>& out) {
+    out.push_back(this);
+    for (Transform* child : transform_->children_) child->owner_.CollectSubtree(out);
+}
+
 void SceneObject::OnHierarchyActiveChanged() {
     Engine& e = Engine::Get();
     ForEachInSubtree([&](SceneObject& o) {
         bool active = o.activeInHierarchy();
-        std::vector<Ref<Component>> comps(o.components_.begin(), o.components_.end());
-        for (auto& r : comps) {
+        BorrowedList<Ref<Component>> comps;
+        comps->assign(o.components_.begin(), o.components_.end());
+        for (auto& r : *comps) {
             Component* c = r.get();
             if (!c) continue;
             if (!active) e.routines().StopAll(*c);

@@ -5,6 +5,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/core/BorrowedList.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeCast.h"
 
@@ -119,6 +120,7 @@ private:
     void OnHierarchyActiveChanged();
     template <class F>
     void ForEachInSubtree(F&& f);
+    void CollectSubtree(std::vector<Ref<SceneObject>>& out);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
@@ -140,16 +142,11 @@ private:
 
 template <class F>
 inline void SceneObject::ForEachInSubtree(F&& f) {
-    // Collected first so callbacks may reshape the tree; stale entries are skipped.
-    std::vector<Ref<SceneObject>> nodes;
-    std::vector<SceneObject*> stack{this};
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        nodes.push_back(o);
-        for (int i = o->transform_->childCount() - 1; i >= 0; --i) stack.push_back(&o->transform_->GetChild(i)->sceneObject());
-    }
-    for (auto& r : nodes)
+    // Collected first (depth-first, in sibling order) so callbacks may reshape the tree; stale
+    // entries are skipped.
+    BorrowedList<Ref<SceneObject>> nodes;
+    CollectSubtree(*nodes);
+    for (auto& r : *nodes)
         if (SceneObject* o = r.get()) f(*o);
 }
 

@@ -401,6 +401,8 @@ void Preload(const TemplateRef& t, int count) {
 
 void SetCopyInstances(bool on) { State<TemplateCache>().copyInstances = on; }
 
+bool CopiesPrototype(const TemplateRef& t) { return t && Copies(*t.tmpl); }
+
 std::shared_ptr<const Template> LoadTemplate(const std::string& name) {
     if (auto it = Cache().find(name); it != Cache().end()) return it->second;
     if (name.empty() || name.find("..") != std::string::npos || name.find('/') != std::string::npos)

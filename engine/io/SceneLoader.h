@@ -46,6 +46,8 @@ SceneObject* Instantiate(const std::string& templateName, Transform* parent = nu
 void Preload(const TemplateRef& t, int count);
 // Off: every instance is built from its template file as the prototype was (tests compare the two).
 void SetCopyInstances(bool on);
+// Whether Instantiate copies the template's prototype (every component type in it can be copied).
+bool CopiesPrototype(const TemplateRef& t);
 
 // Builds the objects of a scene JSON document into the scene; throws LoadError naming file, object and field.
 void BuildScene(const nlohmann::json& doc, const std::string& file, Scene& into);

@@ -23,6 +23,9 @@ Renderer::Renderer(const Renderer& other) : Component(other), sharedMaterial(oth
 
 Renderer& Renderer::operator=(const Renderer& other) {
     Component::operator=(other);
+    // An own material that only this renderer still holds is kept for the next material() call.
+    if (std::shared_ptr<Material> own = own_.lock(); own && own == sharedMaterial && own.use_count() == 2)
+        spare_ = std::move(own);
     sharedMaterial = other.sharedMaterial;
     own_.reset();  // an own material made by the original is not the copy's own
     return *this;
@@ -40,7 +43,14 @@ const std::vector<Renderer*>& Renderer::all() { return Registry(); }
 
 Material* Renderer::material() {
     if (!sharedMaterial || own_.lock() != sharedMaterial) {
-        sharedMaterial = (sharedMaterial ? *sharedMaterial : *Material::Default()).Instantiate();
+        const Material& from = sharedMaterial ? *sharedMaterial : *Material::Default();
+        if (spare_ && spare_.get() != &from) {
+            *spare_ = from;
+            spare_->name += " (Instance)";  // as Instantiate names it
+            sharedMaterial = std::move(spare_);
+        } else {
+            sharedMaterial = from.Instantiate();
+        }
         own_ = sharedMaterial;
     }
     return sharedMaterial.get();

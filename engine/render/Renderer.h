@@ -37,6 +37,7 @@ public:
 
 private:
     std::weak_ptr<Material> own_;  // the copy made by material(); weak, so a reused address never passes for it
+    std::shared_ptr<Material> spare_;  // the own copy of this storage's last life, filled again by material()
     size_t slot_ = 0;
 };
 

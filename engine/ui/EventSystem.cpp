@@ -44,8 +44,9 @@ template <class I, class F>
 void Send(SceneObject* obj, const char* what, F&& f) {
     if (!obj) return;
     R().layoutSettled = false;
-    std::vector<Ref<Component>> targets(obj->components().begin(), obj->components().end());
-    for (auto& r : targets) {
+    BorrowedList<Ref<Component>> targets;
+    targets->assign(obj->components().begin(), obj->components().end());
+    for (auto& r : *targets) {
         Component* c = r.get();
         if (!c || !c->isActiveAndEnabled()) continue;
         if (I* h = dynamic_cast<I*>(c)) Engine::Get().Call(*c, what, [&] { f(*h); });

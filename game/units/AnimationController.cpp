@@ -15,8 +15,7 @@ void AnimationController::SetDeath(const engine::Material* material) {
 }
 
 void AnimationController::ReplaceClipsAtRuntime(AnimationState state, const ClipList& newClips) {
-    animationOverridesDict.erase(state);
-    animationOverridesDict[state] = newClips;
+    animationOverridesDict[size_t(state)] = newClips;
 }
 
 void AnimationController::EnableJoystickEvents(bool enable) {

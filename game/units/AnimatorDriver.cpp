@@ -42,11 +42,17 @@ void AnimatorDriver::Awake() {
     if (!a->controller) a->controller = engine::AnimatorController::StickFigure();
     if (!a->runtimeAnimatorController) a->runtimeAnimatorController = a->controller;
     originalController = a->runtimeAnimatorController;
-    animatorOverrideController = std::make_shared<engine::AnimatorOverrideController>(originalController);
+    if (auto& spare = spareOverrides_.value; spare && spare.use_count() == 1) {
+        spare->Reset(originalController);
+        animatorOverrideController = spare;
+    } else {
+        animatorOverrideController = std::make_shared<engine::AnimatorOverrideController>(originalController);
+        spare = animatorOverrideController;
+    }
     a->runtimeAnimatorController = animatorOverrideController;
 
     for (const AnimationOverride& entry : animationOverridesList) {
-        if (animationOverridesDict.count(entry.state)) {
+        if (!animationOverridesDict[size_t(entry.state)].empty()) {
             engine::Log::Error(std::string("Duplicated override for state: ") + ClipNameOf(entry.state));
             continue;
         }
@@ -54,7 +60,7 @@ void AnimatorDriver::Awake() {
             engine::Log::Error(std::string("Empty override list for state: ") + ClipNameOf(entry.state));
             continue;
         }
-        animationOverridesDict[entry.state] = entry.clipOverrides;
+        animationOverridesDict[size_t(entry.state)] = entry.clipOverrides;
     }
     ActivateState(AnimationState::Idle);
 }
@@ -68,8 +74,7 @@ void AnimatorDriver::SetState(AnimationState state) {
 void AnimatorDriver::ActivateState(AnimationState state) {
     engine::Animator* a = animator.get();
     if (!a) return;
-    if (auto it = animationOverridesDict.find(state); it != animationOverridesDict.end() && !it->second.empty()) {
-        const auto& clips = it->second;
+    if (const ClipList& clips = animationOverridesDict[size_t(state)]; !clips.empty()) {
         const auto& clip = clips[size_t(engine::Random::Range(0, int(clips.size())))];
         if (animatorOverrideController) animatorOverrideController->SetClip(ClipNameOf(state), clip);
     }

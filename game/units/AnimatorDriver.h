@@ -1,5 +1,5 @@
 #pragma once
-#include <map>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -10,6 +10,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
+#include "engine/core/Kept.h"
 #include "engine/core/Ref.h"
 #include "engine/io/FieldCodec.h"
 
@@ -44,7 +45,8 @@ public:
     std::shared_ptr<engine::AnimatorOverrideController> animatorOverrideController;
     std::shared_ptr<engine::RuntimeAnimatorController> originalController;
     std::vector<AnimationOverride> animationOverridesList;
-    std::map<AnimationState, ClipList> animationOverridesDict;
+    // The clips of each state (by its value); an empty list plays the controller's own clip.
+    std::array<ClipList, 5> animationOverridesDict;
     AnimationState currentState = AnimationState::Idle;
 
     // Switches to the state (a new clip variant, parameters, ease to rest); nothing when current.
@@ -56,6 +58,10 @@ public:
 protected:
     void ActivateState(AnimationState state);
     engine::Routine ResetAnimatorDelayed(float resetTime);
+
+private:
+    // The override layer made by an earlier life of this storage, taken again by Awake.
+    engine::Kept<std::shared_ptr<engine::AnimatorOverrideController>> spareOverrides_;
 };
 
 }  // namespace ZevurEzad::Units

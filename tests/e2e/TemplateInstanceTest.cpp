@@ -85,7 +85,7 @@ TEST_P(TemplateInstance, CopyIsIndistinguishableFromABuildFromTheFile) {
         ASSERT_TRUE(BootGame(eng, MainSceneOptions(dir, 0), 1));
         for (int f = 0; f < 30; ++f) eng.Step(1.0f / 60.0f);
         engine::TemplateRef t{engine::LoadTemplate(GetParam())};
-        ASSERT_TRUE(t.tmpl->prototype) << "every game template is kept as a prototype";
+        ASSERT_TRUE(engine::CopiesPrototype(t)) << "every component type of the game's templates can be copied";
         SceneObject* holder = SceneObject::Create("Holder");
         holder->SetActive(false);
         SceneObject* copy = engine::Instantiate(t, &holder->transform());

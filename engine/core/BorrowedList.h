@@ -9,7 +9,7 @@ namespace engine {
 namespace detail {
 // The engine's spare lists of T; a deque, so lending another never moves one already lent.
 template <class T>
-struct ScratchLists : EngineState {
+struct SpareLists : EngineState {
     std::deque<std::vector<T>> lists;
     size_t lent = 0;
 };
@@ -19,24 +19,24 @@ struct ScratchLists : EngineState {
 // capacity stays with the engine, so a walk that collects into it allocates only while the lists
 // grow to their working size. A scope inside another's callbacks borrows the next list.
 template <class T>
-class Scratch {
+class BorrowedList {
 public:
-    Scratch() : lists_(State<detail::ScratchLists<T>>()) {
+    BorrowedList() : lists_(State<detail::SpareLists<T>>()) {
         if (lists_.lent == lists_.lists.size()) lists_.lists.emplace_back();
         list_ = &lists_.lists[lists_.lent++];
     }
-    ~Scratch() {
+    ~BorrowedList() {
         list_->clear();
         --lists_.lent;
     }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
+    BorrowedList(const BorrowedList&) = delete;
+    BorrowedList& operator=(const BorrowedList&) = delete;
 
     std::vector<T>& operator*() { return *list_; }
     std::vector<T>* operator->() { return list_; }
 
 private:
-    detail::ScratchLists<T>& lists_;
+    detail::SpareLists<T>& lists_;
     std::vector<T>* list_;
 };
 
