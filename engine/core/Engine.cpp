@@ -277,7 +277,7 @@ void Engine::Release(SceneObject& obj) {
         delete &obj;
         return;
     }
-    ++structureVersion;
+    obj.StructureChanged();
     for (Component* c : obj.components_) Release(*c);
     obj.components_.clear();
     obj.transform_->Retire();
@@ -310,6 +310,7 @@ SceneObject* Engine::CopyObject(const SceneObject& proto, Transform* parent, Obj
         o->name = proto.name;
         o->rootScene_ = nullptr;
         o->destroying_ = o->persistent_ = false;
+        o->watched_ = false;  // as a new object: the UI watches what it finds
         assert(o->components_.empty() && "a pooled object comes back without components");
     } else {
         o = new SceneObject();
@@ -321,6 +322,7 @@ SceneObject* Engine::CopyObject(const SceneObject& proto, Transform* parent, Obj
     o->activeSelf_ = false;
     o->transform_->ResetAs(*proto.transform_);
     if (parent) {
+        if (parent->owner_.watched_) ++watchedStructureVersion;  // as Create does
         o->transform_->parent_ = parent;
         parent->children_.push_back(o->transform_.get());
     } else if (!detached) {
