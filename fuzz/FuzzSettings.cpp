@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/io/Application.h"
 #include "game/services/GameSettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Log::muteStderr = true;
+    engine::Engine eng;  // first: the address opener and the log capture are the engine's
     std::string text(reinterpret_cast<const char*>(data), size), error;
     GameSettings s;
     if (!GameSettings::Read(text, s, error)) return 0;

@@ -24,8 +24,10 @@ bool Expected(const nlohmann::json& values, std::vector<std::vector<std::pair<st
             for (const char* mark : {"\u2248", "\u2551", "\u2588"})
                 if (s.find(mark) != std::string::npos) return false;
         }
-    // A first name opening with U+FEFF loses it in the file (it would read as a byte-order mark).
-    if (!values[0].empty() && values[0][0].get_ref<const std::string&>().rfind("\xEF\xBB\xBF", 0) == 0) return false;
+    // A first name opening with U+FEFF loses it in the file (it would read as a byte-order mark);
+    // the name as written, after its trim, is what counts ("]]\uFEFFa" opens with one too).
+    if (!values[0].empty() && csv::TrimCell(values[0][0].get_ref<const std::string&>()).rfind("\xEF\xBB\xBF", 0) == 0)
+        return false;
     std::vector<std::string> keys;
     for (const auto& cell : values[0]) {
         std::string key(csv::TrimCell(cell.get<std::string>()));
