@@ -44,19 +44,28 @@ glm::vec2 MenuAutopilot::TapPoint(engine::RectTransform& rect) {
     return {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
 }
 
+template <class T>
+T* MenuAutopilot::Found<T>::Get() {
+    if (structure != engine::SceneObject::structureVersion || active != engine::SceneObject::activeVersion) {
+        structure = engine::SceneObject::structureVersion;
+        active = engine::SceneObject::activeVersion;
+        ref = engine::FindObjectOfType<T>();
+    }
+    return ref.get();
+}
+
 MenuAutopilot::Target MenuAutopilot::Find() {
     Target t;
     if (engine::Engine::Get().scenes().loadPending()) return t;
-    if (auto* popup = engine::FindObjectOfType<TosPopup>()) {
+    if (auto* popup = popup_.Get()) {
         engine::Button* confirm = ConfirmButton(*popup);
         engine::RectTransform* rect = confirm && confirm->IsInteractable() ? RectOf(&confirm->sceneObject()) : nullptr;
         if (!rect) return t;
         return {Menu::Consent, StateOf(1, *popup), TapPoint(*rect), "the consent panel's confirm button"};
     }
-    auto* screen = engine::FindObjectOfType<VictoryScreen>();
+    auto* screen = screen_.Get();
     if (!screen || !screen->acceptsTaps()) return t;
-    FakeLeaderboardManager* board = screen->leaderboardManager ? screen->leaderboardManager.get()
-                                                               : engine::FindObjectOfType<FakeLeaderboardManager>();
+    FakeLeaderboardManager* board = screen->leaderboardManager ? screen->leaderboardManager.get() : board_.Get();
     if (board && board->IsLeaderboardVisible() && board->leaderboardUi) {
         LeaderboardUiContainer& list = *board->leaderboardUi;
         engine::RectTransform* rect = RectOf(list.tapToClose.get());

@@ -4,10 +4,14 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 class RectTransform;
 }
+class FakeLeaderboardManager;
+class TosPopup;
+class VictoryScreen;
 
 // Plays the menus the way a person does: once a screen takes taps it waits a moment, then taps
 // where a person would (the consent panel's confirm button, the result screen's "Tap to continue",
@@ -32,7 +36,19 @@ private:
         glm::vec2 point{0};
         const char* what = "";
     };
-    static Target Find();
+    Target Find();
+    // The first active component of the type, found again only once some object gained or lost
+    // a component, changed parent or was switched on or off: a scene walk costs more than a frame.
+    template <class T>
+    struct Found {
+        uint64_t structure = ~uint64_t(0), active = ~uint64_t(0);
+        engine::Ref<T> ref;
+        T* Get();
+    };
+
+    Found<TosPopup> popup_;
+    Found<VictoryScreen> screen_;
+    Found<FakeLeaderboardManager> board_;
 
     uint64_t state_ = 0;
     double since_ = -1;     // unscaled time the current state was first seen

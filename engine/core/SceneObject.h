@@ -70,10 +70,7 @@ public:
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return nullptr;
-        if (auto* t = GetComponent<T>()) return t;
-        for (int i = 0; i < transform_->childCount(); ++i)
-            if (auto* t = transform_->GetChild(i)->sceneObject().GetComponentInChildren<T>(includeInactive)) return t;
-        return nullptr;
+        return FirstInSubtree<T>(includeInactive);
     }
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
@@ -121,13 +118,29 @@ private:
     template <class F>
     void ForEachInSubtree(F&& f);
     void CollectSubtree(std::vector<Ref<SceneObject>>& out);
+    // Below an object active in hierarchy a child is active exactly when its own flag is set, so
+    // the walks check that flag instead of climbing to the root at every node.
+    template <class T>
+    T* FirstInSubtree(bool includeInactive) const {
+        if (auto* t = GetComponent<T>()) return t;
+        for (const Transform* child : transform_->children_) {
+            const SceneObject& o = child->owner_;
+            if (!includeInactive && !o.activeSelf_) continue;
+            if (auto* t = o.FirstInSubtree<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
+        CollectInSubtree<T>(out, includeInactive);
+    }
+    template <class T>
+    void CollectInSubtree(std::vector<T*>& out, bool includeInactive) const {
         for (auto* c : components_)
             if (auto* t = TypeCast<T>(c); t && !IsDestroying(c)) out.push_back(t);
-        for (int i = 0; i < transform_->childCount(); ++i)
-            transform_->GetChild(i)->sceneObject().CollectInChildren<T>(out, includeInactive);
+        for (const Transform* child : transform_->children_)
+            if (includeInactive || child->owner_.activeSelf_) child->owner_.CollectInSubtree<T>(out, includeInactive);
     }
 
     std::unique_ptr<Transform> transform_;
