@@ -562,7 +562,8 @@ void NavWorld::WriteTransform(NavMeshAgent& a, float dt) {
     if (writeRotation && moved) t.SetPositionAndRotation(a.position_, glm::angleAxis(a.yaw_, glm::vec3(0, 1, 0)));
     else if (writeRotation) t.SetRotation(glm::angleAxis(a.yaw_, glm::vec3(0, 1, 0)));
     else if (moved) t.SetPosition(a.position_);
-    if (moved) a.lastWritten_ = t.position();
+    // A root's world position is the one just written, bit for bit: its matrix waits for a reader.
+    if (moved) a.lastWritten_ = t.parent() ? t.position() : a.position_;
 }
 
 // ---- obstacles ------------------------------------------------------------------------------
