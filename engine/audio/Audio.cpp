@@ -40,6 +40,11 @@ constexpr size_t kMaxFramesPerMix = Audio::kSampleRate / 4;
 size_t AddClip(float* out, size_t frames, const AudioClip& clip, size_t playhead, bool loop, float g0, float g1) {
     const size_t n = clip.samples.size();
     if (n == 0) return playhead;
+    if (!out) {
+        // Nothing to write: where the loop below would leave the playhead, in one step.
+        if (loop) return ((playhead >= n ? 0 : playhead) + frames) % n;
+        return frames == 0 ? playhead : std::min(playhead + frames, n);
+    }
     const float step = frames > 1 ? (g1 - g0) / float(frames) : 0;
     for (size_t i = 0; i < frames; ++i) {
         if (playhead >= n) {

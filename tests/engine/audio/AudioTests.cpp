@@ -135,4 +135,33 @@ TEST_F(AudioTest, FramesFollowTheOutputOrElseTheFrameTime) {
     EXPECT_NEAR(s->time(), 300.0 / Audio::kSampleRate, 1e-9);
 }
 
+// Mixing without an output (headless) skips the samples: the playhead must land where a real
+// mix leaves it, at the ends of looping and one-off clips alike.
+TEST_F(AudioTest, MixingWithoutAnOutputMovesThePlayheadAsARealMix) {
+    struct Case {
+        bool loop;
+        size_t start, frames;
+    };
+    const Case cases[] = {
+        {false, 0, 0}, {false, 3, 4}, {false, 8, 2},  // ends exactly at the clip's end
+        {false, 9, 5},                                // runs past it
+        {true, 0, 0},  {true, 9, 1},  {true, 9, 2},   // wraps at the end
+        {true, 4, 27},                                // wraps several times
+        {true, 10, 3},                                // starts at the end
+    };
+    for (const Case& c : cases) {
+        size_t got[2];
+        for (int real = 0; real < 2; ++real) {
+            AudioSource* s = Source(Constant(0.1f, 10), 1, c.loop);
+            s->Play();
+            s->playhead = c.start;
+            if (real) Mix(c.frames);
+            else Audio::Mix(nullptr, c.frames);
+            got[real] = s->isPlaying() ? s->playhead : 99;
+            DestroyImmediate(&s->sceneObject());
+        }
+        EXPECT_EQ(got[0], got[1]) << "loop " << c.loop << ", from " << c.start << ", " << c.frames << " frames";
+    }
+}
+
 }  // namespace
