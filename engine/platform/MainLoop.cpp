@@ -1,4 +1,7 @@
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -359,6 +362,7 @@ private:
 };
 
 int RunWindow(Engine& engine, const PlatformOptions& o) {
+    KeepHeapForFrames();
     Application::isHeadless = false;
     Application::urlOpener = OpenInBrowser;
     if (!HasDisplay(false)) {
@@ -390,6 +394,16 @@ int RunWindow(Engine& engine, const PlatformOptions& o) {
     return loop.Run();
 }
 }  // namespace
+
+void KeepHeapForFrames() {
+#ifdef __GLIBC__
+    // Blocks up to 32 MiB come from the heap, not from a mapping of their own each time; up to
+    // 64 MiB free at the top stays, and the heap grows 16 MiB at a time.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_TOP_PAD, 16 << 20);
+#endif
+}
 
 bool DisplayAvailable(std::string* why) {
     if (HasDisplay(false)) return true;

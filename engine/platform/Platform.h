@@ -21,6 +21,11 @@ struct PlatformOptions {
 // to an invisible offscreen window), unless SDL_VIDEODRIVER asks for a driver. Sets why when false.
 bool DisplayAvailable(std::string* why = nullptr);
 
+// Keeps freed memory in the process instead of handing it back and asking for it again every
+// frame (the GL driver's per-frame buffers otherwise grow and trim the heap each frame). The
+// window calls it at start; does nothing where the C library has no such settings.
+void KeepHeapForFrames();
+
 // Runs frames until Application::Quit, a window close or maxFrames (headless also SIGINT or
 // SIGTERM, with the quit notification as for a quit; the exit code is then 128 + the signal).
 // Returns the process exit code.
