@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -45,7 +46,8 @@ const char* Usage() {
            "  --seed N             seed of the shared random source (same seed, same match)\n"
            "  --data-dir DIR       persistent data (default $XDG_DATA_HOME/vorrel or ~/.local/share/vorrel)\n"
            "  --screenshot FILE    write a PNG of the frame at --at SECONDS of game time, then quit\n"
-           "  --at SECONDS         game time of the screenshot (default 0)\n"
+           "  --at SECONDS[,...]   game time of the screenshot (default 0); several times write\n"
+           "                       FILE-SECONDS.png at each and quit after the last\n"
            "  --size WxH           window size in pixels (default 540x960; headless always lays out at 540x960)\n"
            "  --level N            debug: start with this level index\n"
            "  --scene NAME         start on another scene file (assets/scenes/NAME.json)\n"
@@ -66,7 +68,8 @@ const char* Usage() {
            "  arrows or WASD       steer (as the on-screen joystick does)\n"
            "  Enter or Space       continue on the result screen (as a tap)\n"
            "  Esc or P             pause and resume (losing focus pauses too; a click resumes)\n"
-           "  F11                  full screen on and off\n";
+           "  F11                  full screen on and off\n"
+           "  M                    sound off and on\n";
 }
 
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error) {
@@ -124,12 +127,21 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             }
         } else if (a == "--at") {
             if (!value(v)) return std::nullopt;
-            char* end = nullptr;
-            o.at = std::strtof(v, &end);
-            if (end == v || *end || !(o.at >= 0) || o.at > 1e6f) {
-                error = "--at expects a non-negative number of seconds, got " + engine::Log::Quote(v);
-                return std::nullopt;
+            // One time, or several split by commas: one PNG at each.
+            o.ats.clear();
+            for (const char* p = v;; ++p) {
+                char* end = nullptr;
+                float t = std::strtof(p, &end);
+                if (end == p || (*end && *end != ',') || !(t >= 0) || t > 1e6f) {
+                    error = "--at expects non-negative seconds (several split by commas), got " + engine::Log::Quote(v);
+                    return std::nullopt;
+                }
+                o.ats.push_back(t);
+                p = end;
+                if (!*p) break;
             }
+            std::sort(o.ats.begin(), o.ats.end());
+            o.at = o.ats.front();
             o.atGiven = true;
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The command line of vorrel.
 struct Options {
@@ -16,6 +17,7 @@ struct Options {
     std::string dataDir;
     std::string screenshot;
     float at = 0;
+    std::vector<float> ats;  // every --at time; more than one: a PNG at each
     bool atGiven = false;
     int width = 540;
     int height = 960;

@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     p.height = options->height;
     p.screenshotPath = options->screenshot;
     p.screenshotAt = options->at;
+    if (options->ats.size() > 1) p.screenshotTimes = options->ats;
     p.maxFrames = options->frames;
     return engine::RunMainLoop(eng, p);
 }

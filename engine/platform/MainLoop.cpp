@@ -242,10 +242,7 @@ public:
             dt = std::min(std::max(dt, 0.0f), 0.1f);  // a stall (debugger, drag) is not a leap in game time
             engine_.Step(dt);
             ++frames;
-            if (capture_ && Time::time + 1e-6 >= double(o_.screenshotAt)) {
-                exitCode_ = WritePng(o_.screenshotPath) ? 0 : 1;
-                break;
-            }
+            if (capture_ && Capture()) break;
             SDL_GL_SwapWindow(window_);
             fps_.Frame(Clock::now());
             if (Application::targetFrameRate > 0 && !fixed_) {
@@ -340,6 +337,33 @@ private:
         engine_.NotifyPause(paused);
     }
 
+    // Writes the PNGs whose time has come; true once the last is written (or one failed).
+    bool Capture() {
+        const std::vector<float>& times = o_.screenshotTimes;
+        if (times.empty()) {
+            if (Time::time + 1e-6 < double(o_.screenshotAt)) return false;
+            exitCode_ = WritePng(o_.screenshotPath) ? 0 : 1;
+            return true;
+        }
+        while (shot_ < times.size() && Time::time + 1e-6 >= double(times[shot_])) {
+            if (!WritePng(ShotPath(o_.screenshotPath, times[shot_++]))) {
+                exitCode_ = 1;
+                return true;
+            }
+        }
+        return shot_ >= times.size();
+    }
+
+    // "out.png" at 2.5 s: "out-2.5.png".
+    static std::string ShotPath(const std::string& path, float seconds) {
+        char t[32];
+        std::snprintf(t, sizeof t, "-%g", double(seconds));
+        size_t dot = path.rfind('.');
+        size_t slash = path.rfind('/');
+        if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + t;
+        return path.substr(0, dot) + t + path.substr(dot);
+    }
+
     void Draw() {
         engine_.Redraw();
         SDL_GL_SwapWindow(window_);
@@ -357,6 +381,7 @@ private:
     bool swallowRelease_ = false;  // the click that resumed: its release goes nowhere
     bool quit_ = false;
     int exitCode_ = 0;
+    size_t shot_ = 0;  // the next of screenshotTimes
     Clock::time_point last_;
     FrameRateLog fps_;
 };

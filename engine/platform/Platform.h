@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -13,6 +14,7 @@ struct PlatformOptions {
     int height = 960;
     std::string screenshotPath;   // non-empty: write a PNG of the frame at screenshotAt, then quit
     float screenshotAt = 0;       // game time in seconds
+    std::vector<float> screenshotTimes;  // instead: a PNG at each (the path gets "-SECONDS"), quit after the last
     int64_t maxFrames = -1;       // stop after this many frames (-1: until quit)
     std::string title = "Vorrel";
 };

@@ -25,6 +25,9 @@ TEST(Options, ValidFlags) {
     EXPECT_EQ(o->height, 1280);
     EXPECT_EQ(o->level, 3);
     EXPECT_FLOAT_EQ(o->at, 2.5f);
+    auto shots = Parse({"--screenshot", "a.png", "--at", "60,3,25.5"});
+    ASSERT_TRUE(shots);
+    EXPECT_EQ(shots->ats, (std::vector<float>{3, 25.5f, 60}));
     auto bake = Parse({"--bake-navmesh"});
     ASSERT_TRUE(bake);
     EXPECT_TRUE(bake->bakeNavMesh);
@@ -63,6 +66,9 @@ TEST(Options, BadInputIsRefusedWithAOneLineReason) {
         {{"--at", "1"}, "--at needs --screenshot"},
         {{"--screenshot", "a.png", "--at", "-2"}, "--at expects"},
         {{"--screenshot", "a.png", "--at", "nan"}, "--at expects"},
+        {{"--screenshot", "a.png", "--at", "1,,2"}, "--at expects"},
+        {{"--screenshot", "a.png", "--at", "1,"}, "--at expects"},
+        {{"--screenshot", "a.png", "--at", "1;2"}, "--at expects"},
         {{"--scene", "../etc/passwd"}, "--scene expects"},
         {{"--level", "x"}, "--level expects"},
         {{"--headless", "--skill", "1.5"}, "--skill expects"},
