@@ -117,6 +117,8 @@ int RunBrowser(Engine& engine, const PlatformOptions& o) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);  // WebGL 2
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);  // the page's canvas smooths edges where it can
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
     // The page sizes the canvas with CSS; SDL then follows it and the device pixel ratio.
     static BrowserLoop b;  // lives as long as the page
     b.engine = &engine;

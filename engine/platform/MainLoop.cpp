@@ -137,30 +137,36 @@ struct Window {
     }
 };
 
-// GL ES 3.0 first (what phones run), desktop GL 3.3 core otherwise.
+// GL ES 3.0 first (what phones run), desktop GL 3.3 core otherwise; each with 4x multisampling
+// first, then without (the renderer then smooths edges in a buffer of its own where it can). A
+// capture asks for none: the renderer's own buffer is one it can read back exactly, resolved.
 bool CreateContext(Window& w, const PlatformOptions& o, std::string& why) {
-    for (bool gles : {true, false}) {
-        SDL_GL_ResetAttributes();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        w.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                                    SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!w.window) {
+    std::vector<int> sampleTries = o.screenshotPath.empty() ? std::vector<int>{4, 0} : std::vector<int>{0};
+    for (bool gles : {true, false})
+        for (int samples : sampleTries) {
+            SDL_GL_ResetAttributes();
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+            SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples ? 1 : 0);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+            w.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                        o.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+            if (!w.window) {
+                why = SDL_GetError();
+                continue;
+            }
+            w.context = SDL_GL_CreateContext(w.window);
+            if (w.context) {
+                w.gles = gles;
+                return true;
+            }
             why = SDL_GetError();
-            continue;
+            SDL_DestroyWindow(w.window);
+            w.window = nullptr;
         }
-        w.context = SDL_GL_CreateContext(w.window);
-        if (w.context) {
-            w.gles = gles;
-            return true;
-        }
-        why = SDL_GetError();
-        SDL_DestroyWindow(w.window);
-        w.window = nullptr;
-    }
     return false;
 }
 

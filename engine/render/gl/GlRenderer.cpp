@@ -40,7 +40,13 @@ namespace engine {
     X(PFNGLGENTEXTURESPROC, GenTextures) X(PFNGLBINDTEXTUREPROC, BindTexture)                             \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D) X(PFNGLTEXPARAMETERIPROC, TexParameteri)                           \
     X(PFNGLDELETETEXTURESPROC, DeleteTextures) X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                   \
-    X(PFNGLREADPIXELSPROC, ReadPixels) X(PFNGLPIXELSTOREIPROC, PixelStorei) X(PFNGLGETSTRINGPROC, GetString)
+    X(PFNGLREADPIXELSPROC, ReadPixels) X(PFNGLPIXELSTOREIPROC, PixelStorei) X(PFNGLGETSTRINGPROC, GetString)   \
+    X(PFNGLGETINTEGERVPROC, GetIntegerv) X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                     \
+    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer) X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)       \
+    X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers) X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)         \
+    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers) X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer) \
+    X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, RenderbufferStorageMultisample)                            \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus) X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)
 
 struct GlRenderer::Impl {
 #define X(type, name) type name = nullptr;
@@ -63,6 +69,13 @@ struct GlRenderer::Impl {
     GLint uViewProj = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uUnlit = -1, uTex = -1;
     GLint uScreen = -1, uUiTex = -1;
     GLuint instanceVbo = 0, uiVao = 0, uiVbo = 0, uiIbo = 0, white = 0;
+    // Multisampling: the window's own buffer when it has samples, else a buffer of ours resolved
+    // at the end of each frame into a plain one of the same format (a resolve may not convert), which
+    // is copied to the window's and read by screenshots; none when neither is offered.
+    int samples = 0;
+    bool ownTarget = false;
+    GLuint fbo = 0, colorRb = 0, depthRb = 0, resolveFbo = 0, resolveRb = 0;
+    int fboWidth = 0, fboHeight = 0;
     std::vector<RenderInstance> sorted;
     std::vector<std::pair<float, int>> transparentOrder;
     int width = 0, height = 0;
@@ -75,6 +88,10 @@ struct GlRenderer::Impl {
     void DrawBatch(const RenderBatch& b, const RenderInstance* inst, size_t count);
     void DrawUi(const RenderList& list);
     void FreeDestroyed();
+    void ChooseSamples(int wanted);
+    bool BindTarget();
+    void ResolveTarget();
+    void FreeTarget();
 };
 
 namespace {
@@ -202,6 +219,81 @@ GlRenderer::Impl::~Impl() {
     DeleteVertexArrays(1, &uiVao);
     DeleteProgram(litProgram);
     DeleteProgram(uiProgram);
+    FreeTarget();
+}
+
+void GlRenderer::Impl::ChooseSamples(int wanted) {
+    GLint window = 0, most = 0;
+    GetIntegerv(GL_SAMPLES, &window);
+    GetIntegerv(GL_MAX_SAMPLES, &most);
+    if (window >= 2) {
+        samples = window;
+        return;
+    }
+    samples = std::min(wanted, int(most));
+    ownTarget = samples >= 2;
+    if (!ownTarget) samples = 0;
+}
+
+void GlRenderer::Impl::FreeTarget() {
+    if (fbo) DeleteFramebuffers(1, &fbo);
+    if (colorRb) DeleteRenderbuffers(1, &colorRb);
+    if (depthRb) DeleteRenderbuffers(1, &depthRb);
+    if (resolveFbo) DeleteFramebuffers(1, &resolveFbo);
+    if (resolveRb) DeleteRenderbuffers(1, &resolveRb);
+    fbo = colorRb = depthRb = resolveFbo = resolveRb = 0;
+    fboWidth = fboHeight = 0;
+}
+
+// Binds our multisampled buffer at the frame's size (remade when the size changes). A driver that
+// refuses it leaves the frame drawn straight into the window's buffer, without smoothing.
+bool GlRenderer::Impl::BindTarget() {
+    if (!ownTarget || width <= 0 || height <= 0) return false;
+    if (fbo && fboWidth == width && fboHeight == height) {
+        BindFramebuffer(GL_FRAMEBUFFER, fbo);
+        return true;
+    }
+    FreeTarget();
+    GenFramebuffers(1, &resolveFbo);
+    GenRenderbuffers(1, &resolveRb);
+    BindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+    BindRenderbuffer(GL_RENDERBUFFER, resolveRb);
+    RenderbufferStorageMultisample(GL_RENDERBUFFER, 0, GL_RGBA8, width, height);
+    FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveRb);
+    bool complete = CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    GenFramebuffers(1, &fbo);
+    GenRenderbuffers(1, &colorRb);
+    GenRenderbuffers(1, &depthRb);
+    BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    BindRenderbuffer(GL_RENDERBUFFER, colorRb);
+    RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
+    BindRenderbuffer(GL_RENDERBUFFER, depthRb);
+    RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+    BindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (!complete || CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        BindFramebuffer(GL_FRAMEBUFFER, 0);
+        FreeTarget();
+        ownTarget = false;
+        samples = 0;
+        while (GetError() != GL_NO_ERROR) {
+        }
+        return false;
+    }
+    fboWidth = width;
+    fboHeight = height;
+    return true;
+}
+
+void GlRenderer::Impl::ResolveTarget() {
+    BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+    BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    BindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo);
+    BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(const GlRendererDef& def, std::string* reason) {
@@ -237,6 +329,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const GlRendererDef& def, std::st
     g.GenBuffers(1, &g.uiVbo);
     g.GenBuffers(1, &g.uiIbo);
     g.white = g.TextureFor(Texture::White().get());
+    g.ChooseSamples(def.samples);
     return r;
 }
 
@@ -247,7 +340,12 @@ std::string GlRenderer::description() const {
         const GLubyte* s = impl_->GetString(what);
         return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("unknown");
     };
-    return "renderer \"" + str(GL_RENDERER) + "\", " + str(GL_VERSION);
+    std::string aa = impl_->samples < 2 ? "no multisampling"
+                     : std::to_string(impl_->samples) + "x multisampling" + (impl_->ownTarget ? " (own buffer)" : "");
+    return "renderer \"" + str(GL_RENDERER) + "\", " + str(GL_VERSION) + ", " + aa;
+}
+
+int GlRenderer::samples() const { return impl_->samples;
 }
 
 const GlRenderer::Impl::MeshGpu& GlRenderer::Impl::Upload(const Mesh& m) {
@@ -382,6 +480,7 @@ void GlRenderer::Draw(const RenderList& list) {
     g.FreeDestroyed();
     g.width = list.view.width;
     g.height = list.view.height;
+    bool own = g.BindTarget();
     g.Viewport(0, 0, g.width, g.height);
     const Color& bg = list.view.clearColor;
     g.ClearColor(bg.r, bg.g, bg.b, 1);
@@ -434,6 +533,7 @@ void GlRenderer::Draw(const RenderList& list) {
     }
     g.DepthMask(GL_TRUE);
     g.DrawUi(list);
+    if (own) g.ResolveTarget();
     stats_.drawCalls += int(list.uiCommands().size());
     stats_.batches = list.batchCount();
     stats_.instances = list.instanceCount();
@@ -448,7 +548,10 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
     height = g.height;
     std::vector<uint8_t> raw(size_t(width) * size_t(height) * 4);
     g.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    bool own = g.ownTarget && g.resolveFbo && g.fboWidth == width && g.fboHeight == height;
+    if (own) g.BindFramebuffer(GL_READ_FRAMEBUFFER, g.resolveFbo);
     g.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    if (own) g.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     // GL rows start at the bottom; image files start at the top.
     rgba.resize(raw.size());
     size_t row = size_t(width) * 4;

@@ -11,6 +11,9 @@ namespace engine {
 struct GlRendererDef {
     void* (*getProcAddress)(const char* name) = nullptr;
     bool gles = true;  // shaders get "#version 300 es" when true, "#version 330 core" otherwise
+    // Multisampling wanted: the window's own buffer when it has samples, else one of ours that each
+    // frame is resolved into the window's (what screenshots read); none when the driver has neither.
+    int samples = 4;
 };
 
 class GlRenderer : public RenderBackend {
@@ -20,6 +23,8 @@ public:
     ~GlRenderer() override;
     // The driver's renderer and version strings, for the log.
     std::string description() const;
+    // Samples per pixel the frames are drawn with (0: no multisampling).
+    int samples() const;
 
     void Draw(const RenderList& list) override;
     // Reads the back buffer: call after Draw and before the swap.
