@@ -29,17 +29,18 @@ struct StickSegment {
     float radius;
 };
 
-// Proportions, in metres of a figure about 1.8 tall standing on y = 0.
+// Proportions, in metres of a figure about 1.9 tall standing on y = 0: chunky limbs and a big
+// round head, so a figure a few pixels tall on a phone still reads as a body.
 struct StickRig {
     float hipHeight = 0.95f;
     float hipWidth = 0.12f;
-    float spineLength = 0.55f;
+    float spineLength = 0.5f;
     float shoulderWidth = 0.2f;
-    float headRadius = 0.16f;
+    float headRadius = 0.2f;
     float upperArm = 0.3f, lowerArm = 0.3f;
-    float upperLeg = 0.47f, lowerLeg = 0.47f;
-    float limbRadius = 0.045f;
-    float bodyRadius = 0.07f;
+    float upperLeg = 0.44f, lowerLeg = 0.44f;
+    float limbRadius = 0.085f;
+    float bodyRadius = 0.12f;
 
     // Segments: spine, head, then the two arms and the two legs (upper, lower).
     static constexpr int kSegments = 10;

@@ -18,6 +18,9 @@ public:
     bool transparent = false;            // alpha-blended, drawn after opaque objects, back to front
     std::shared_ptr<Texture> mainTexture;  // null: white
     bool unlit = false;                  // colour as is (sprites, lines, particles)
+    // Transparent and lying on the opaque world (ground shadows): drawn right after it, before the
+    // other transparent batches, in any order, so a crowd's shadows cost no sorting.
+    bool decal = false;
 
     // "_Color" and "_EmissionColor" are the two named colours.
     void SetColor(const std::string& property, const Color& c);

@@ -123,6 +123,7 @@ void Finish(Mesh& m, const char* name) {
     m.RecalculateBounds();
 }
 
+// Triangles wind counter-clockwise seen from the side n points to, as RecalculateNormals reads them.
 void AddQuad(Mesh& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n) {
     uint32_t base = uint32_t(m.vertices.size());
     for (auto& v : {a, b, c, d}) {
@@ -130,7 +131,10 @@ void AddQuad(Mesh& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::v
         m.normals.push_back(n);
     }
     m.uv.insert(m.uv.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
-    m.triangles.insert(m.triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    if (glm::dot(glm::cross(b - a, c - a), n) >= 0)
+        m.triangles.insert(m.triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    else
+        m.triangles.insert(m.triangles.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
 }
 
 // A ring-by-ring surface of revolution around y: profile points (radius, y) with outward normals.
@@ -163,7 +167,12 @@ void Disc(Mesh& m, float radius, float y, float ny, int segments) {
         m.normals.push_back({0, ny, 0});
         m.uv.push_back({0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
     }
-    for (uint32_t s = 0; s < uint32_t(segments); ++s) m.triangles.insert(m.triangles.end(), {centre, centre + 1 + s, centre + 2 + s});
+    // The rim runs counter-clockwise seen from below, so a disc facing up takes its triangles reversed.
+    for (uint32_t s = 0; s < uint32_t(segments); ++s)
+        if (ny > 0)
+            m.triangles.insert(m.triangles.end(), {centre, centre + 2 + s, centre + 1 + s});
+        else
+            m.triangles.insert(m.triangles.end(), {centre, centre + 1 + s, centre + 2 + s});
 }
 }  // namespace
 

@@ -25,7 +25,7 @@ void RenderList::Submit(const Mesh& mesh, const Material& material, const glm::m
                         const Color& emission) {
     const Texture* tex = material.mainTexture.get();
     if (tex == Texture::White().get()) tex = nullptr;
-    Key key{&mesh, tex, uint8_t((material.transparent ? 1 : 0) | (material.unlit ? 2 : 0))};
+    Key key{&mesh, tex, uint8_t((material.transparent ? 1 : 0) | (material.unlit ? 2 : 0) | (material.decal ? 4 : 0))};
     Slot& slot = index_[key];
     if (slot.frame != frame_) {
         slot = {used_, frame_};
@@ -35,6 +35,7 @@ void RenderList::Submit(const Mesh& mesh, const Material& material, const glm::m
         b.texture = tex;
         b.transparent = material.transparent;
         b.unlit = material.unlit;
+        b.decal = material.decal && material.transparent;
     }
     batches_[slot.batch].instances.push_back({model, color.vec(), emission.vec()});
 }

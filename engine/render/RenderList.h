@@ -34,6 +34,7 @@ struct RenderBatch {
     const Texture* texture = nullptr;  // null: white
     bool transparent = false;
     bool unlit = false;
+    bool decal = false;
     std::vector<RenderInstance> instances;
 };
 
@@ -62,6 +63,14 @@ struct RenderView {
     glm::vec3 lightDirection{0, -1, 0};  // towards which the light shines
     Color lightColor{0, 0, 0, 1};
     Color ambient{0.4f, 0.4f, 0.4f, 1};
+    // Hemisphere ambient (faces turned up get skyColor, turned down groundColor; both `ambient`
+    // without an Atmosphere), the rim on grazing edges (black: none), and fog with the gradient
+    // background it fades into (fogEnd 0: no fog, and clearColor fills the background).
+    Color skyColor{0.4f, 0.4f, 0.4f, 1};
+    Color groundColor{0.4f, 0.4f, 0.4f, 1};
+    Color rimColor{0, 0, 0, 1};
+    Color fogColor{0, 0, 0, 1};
+    float fogStart = 0, fogEnd = 0;
     int width = 0, height = 0;
 };
 

@@ -11,6 +11,8 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/io/Registry.h"
+#include "engine/render/Atmosphere.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraRig.h"
 #include "engine/render/Light.h"
@@ -86,6 +88,7 @@ void RenderSystem::Build(RenderList& list) {
     v.width = Screen::width;
     v.height = Screen::height;
     v.ambient = RenderSettings::ambientLight;
+    v.skyColor = v.groundColor = v.ambient;
     if (Camera* cam = Camera::main()) {
         v.hasCamera = true;
         v.view = cam->worldToCameraMatrix();
@@ -97,6 +100,15 @@ void RenderSystem::Build(RenderList& list) {
         if (Light* light = Light::main(); light && light->isActiveAndEnabled()) {
             v.lightDirection = light->transform().forward();
             v.lightColor = light->color * light->intensity;
+        }
+    if (Engine::Exists())
+        if (Atmosphere* a = Atmosphere::main()) {
+            v.skyColor = a->skyColor;
+            v.groundColor = a->groundColor;
+            v.rimColor = a->rimColor;
+            v.fogColor = a->fog.color;
+            v.fogStart = a->fog.start;
+            v.fogEnd = a->fog.end;
         }
     if (v.hasCamera)
         for (Renderer* r : Renderer::all())
@@ -145,6 +157,17 @@ void RegisterRenderTypes() {
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity)
         .Field("ambient", &Light::ambient);
+    RegisterRecord<Fog>("Fog").Field("color", &Fog::color).Field("start", &Fog::start).Field("end", &Fog::end);
+    RegisterComponent<Atmosphere>("Atmosphere")
+        .Field("skyColor", &Atmosphere::skyColor)
+        .Field("groundColor", &Atmosphere::groundColor)
+        .Field("rimColor", &Atmosphere::rimColor)
+        .Field("fog", &Atmosphere::fog);
+    RegisterComponent<BlobShadow>("BlobShadow")
+        .Field("size", &BlobShadow::size)
+        .Field("center", &BlobShadow::center)
+        .Field("opacity", &BlobShadow::opacity)
+        .Field("caster", &BlobShadow::caster);
     RegisterComponent<Camera>("Camera")
         .Field("fieldOfView", &Camera::fieldOfView)
         .Field("nearClipPlane", &Camera::nearClipPlane)

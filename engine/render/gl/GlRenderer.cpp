@@ -9,6 +9,7 @@
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
 
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderList.h"
@@ -36,7 +37,7 @@ namespace engine {
     X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, DisableVertexAttribArray)                                        \
     X(PFNGLVERTEXATTRIB2FPROC, VertexAttrib2f) X(PFNGLVERTEXATTRIB3FPROC, VertexAttrib3f)                 \
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer) X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor) \
-    X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced) X(PFNGLDRAWELEMENTSPROC, DrawElements)       \
+    X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced) X(PFNGLDRAWELEMENTSPROC, DrawElements) X(PFNGLDRAWARRAYSPROC, DrawArrays)       \
     X(PFNGLGENTEXTURESPROC, GenTextures) X(PFNGLBINDTEXTUREPROC, BindTexture)                             \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D) X(PFNGLTEXPARAMETERIPROC, TexParameteri)                           \
     X(PFNGLDELETETEXTURESPROC, DeleteTextures) X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                   \
@@ -65,10 +66,15 @@ struct GlRenderer::Impl {
     };
     std::unordered_map<uint64_t, MeshGpu> meshes;
     std::unordered_map<uint64_t, TexGpu> textures;
-    GLuint litProgram = 0, uiProgram = 0;
-    GLint uViewProj = -1, uLightDir = -1, uLightColor = -1, uAmbient = -1, uUnlit = -1, uTex = -1;
-    GLint uScreen = -1, uUiTex = -1;
-    GLuint instanceVbo = 0, uiVao = 0, uiVbo = 0, uiIbo = 0, white = 0;
+    // Uniforms of the scene's light and air, which the lit and the background programs share.
+    struct AirUniforms {
+        GLint camPos = -1, sky = -1, ground = -1, fogColor = -1, fog = -1;
+    };
+    GLuint litProgram = 0, uiProgram = 0, skyProgram = 0;
+    GLint uViewProj = -1, uLightDir = -1, uLightColor = -1, uRim = -1, uUnlit = -1, uTex = -1;
+    GLint uScreen = -1, uUiTex = -1, uInvViewProj = -1;
+    AirUniforms litAir, skyAir;
+    GLuint instanceVbo = 0, uiVao = 0, uiVbo = 0, uiIbo = 0, skyVao = 0, white = 0;
     // Multisampling: the window's own buffer when it has samples, else a buffer of ours resolved
     // at the end of each frame into a plain one of the same format (a resolve may not convert), which
     // is copied to the window's and read by screenshots; none when neither is offered.
@@ -78,11 +84,14 @@ struct GlRenderer::Impl {
     int fboWidth = 0, fboHeight = 0;
     std::vector<RenderInstance> sorted;
     std::vector<std::pair<float, int>> transparentOrder;
+    std::vector<int> decals;
     int width = 0, height = 0;
 
     ~Impl();
-    GLuint Compile(GLenum kind, const char* body, std::string* reason);
+    GLuint Compile(GLenum kind, const char* common, const char* body, std::string* reason);
     GLuint Link(const char* vs, const char* fs, std::string* reason);
+    void SetAir(const AirUniforms& u, const RenderView& v);
+    void DrawBackground(const RenderView& v);
     const MeshGpu& Upload(const Mesh& m);
     GLuint TextureFor(const Texture* t);
     void DrawBatch(const RenderBatch& b, const RenderInstance* inst, size_t count);
@@ -95,6 +104,25 @@ struct GlRenderer::Impl {
 };
 
 namespace {
+// The air: fog fades the far world into the background, which runs from the fog colour at the
+// horizon up to the sky and down to a ground-tinted haze, so the arena ends in air.
+const char* kAir = R"(
+uniform vec3 uCamPos;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+vec3 Background(vec3 dir) {
+    vec3 above = mix(uFogColor, uSky, smoothstep(0.0, 0.5, dir.y));
+    vec3 below = mix(uFogColor, mix(uFogColor, uGround, 0.35), smoothstep(0.0, 0.9, -dir.y));
+    return dir.y >= 0.0 ? above : below;
+}
+vec3 Fogged(vec3 c, vec3 dir, float dist) {
+    if (uFog.y <= 0.0) return c;
+    float f = clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    return mix(c, Background(dir), f * f * (3.0 - 2.0 * f));
+}
+)";
 const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -107,35 +135,65 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
 uniform mat4 uViewProj;
 out vec3 vNormal;
+out vec3 vWorld;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vEmission;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    gl_Position = uViewProj * model * vec4(aPos, 1.0);
+    vec4 world = model * vec4(aPos, 1.0);
+    gl_Position = uViewProj * world;
+    vWorld = world.xyz;
     vNormal = transpose(inverse(mat3(model))) * aNormal;
     vUv = aUv;
     vColor = iColor;
     vEmission = iEmission.rgb;
 }
 )";
+// Key light, hemisphere ambient (ground colour on faces turned down, sky colour on faces turned
+// up), a rim on edges seen at a grazing angle, then fog.
 const char* kLitFs = R"(
 in vec3 vNormal;
+in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vEmission;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
-uniform vec3 uAmbient;
+uniform vec3 uRim;
 uniform int uUnlit;
 uniform sampler2D uTex;
 out vec4 fragColor;
 void main() {
     vec4 base = texture(uTex, vUv) * vColor;
-    vec3 n = normalize(vNormal);
-    vec3 lit = uUnlit == 1 ? base.rgb : base.rgb * (uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0));
-    fragColor = vec4(lit + vEmission, base.a);
+    vec3 toEye = uCamPos - vWorld;
+    float dist = length(toEye);
+    vec3 v = toEye / max(dist, 1e-4);
+    vec3 lit = base.rgb;
+    if (uUnlit == 0) {
+        vec3 n = normalize(vNormal);
+        vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+        float key = max(dot(n, -uLightDir), 0.0);
+        float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
+        lit = base.rgb * (ambient + uLightColor * key) + uRim * rim;
+    }
+    fragColor = vec4(Fogged(lit + vEmission, -v, dist), base.a);
 }
+)";
+// One triangle over the whole screen; each pixel looks along its ray through the far plane.
+const char* kSkyVs = R"(
+uniform mat4 uInvViewProj;
+out vec4 vFar;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    gl_Position = vec4(p, 0.0, 1.0);
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
+}
+)";
+const char* kSkyFs = R"(
+in vec4 vFar;
+out vec4 fragColor;
+void main() { fragColor = vec4(Background(normalize(vFar.xyz / vFar.w - uCamPos)), 1.0); }
 )";
 const char* kUiVs = R"(
 layout(location = 0) in vec2 aPos;
@@ -159,12 +217,12 @@ void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 }  // namespace
 
-GLuint GlRenderer::Impl::Compile(GLenum kind, const char* body, std::string* reason) {
+GLuint GlRenderer::Impl::Compile(GLenum kind, const char* common, const char* body, std::string* reason) {
     // The same bodies serve both dialects; only the first lines differ.
     const char* header = gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-    const char* parts[2] = {header, body};
+    const char* parts[3] = {header, common, body};
     GLuint s = CreateShader(kind);
-    ShaderSource(s, 2, parts, nullptr);
+    ShaderSource(s, 3, parts, nullptr);
     CompileShader(s);
     GLint ok = 0;
     GetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -179,9 +237,9 @@ GLuint GlRenderer::Impl::Compile(GLenum kind, const char* body, std::string* rea
 }
 
 GLuint GlRenderer::Impl::Link(const char* vs, const char* fs, std::string* reason) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, reason);
+    GLuint v = Compile(GL_VERTEX_SHADER, "", vs, reason);
     if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, reason);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, kAir, fs, reason);
     if (!f) {
         DeleteShader(v);
         return 0;
@@ -217,8 +275,10 @@ GlRenderer::Impl::~Impl() {
     DeleteBuffers(1, &uiVbo);
     DeleteBuffers(1, &uiIbo);
     DeleteVertexArrays(1, &uiVao);
+    DeleteVertexArrays(1, &skyVao);
     DeleteProgram(litProgram);
     DeleteProgram(uiProgram);
+    DeleteProgram(skyProgram);
     FreeTarget();
 }
 
@@ -315,17 +375,27 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const GlRendererDef& def, std::st
 #undef X
     g.litProgram = g.Link(kLitVs, kLitFs, reason);
     g.uiProgram = g.litProgram ? g.Link(kUiVs, kUiFs, reason) : 0;
-    if (!g.litProgram || !g.uiProgram) return nullptr;
+    g.skyProgram = g.uiProgram ? g.Link(kSkyVs, kSkyFs, reason) : 0;
+    if (!g.litProgram || !g.uiProgram || !g.skyProgram) return nullptr;
+    auto air = [&g](GLuint p) {
+        return Impl::AirUniforms{g.GetUniformLocation(p, "uCamPos"), g.GetUniformLocation(p, "uSky"),
+                           g.GetUniformLocation(p, "uGround"), g.GetUniformLocation(p, "uFogColor"),
+                           g.GetUniformLocation(p, "uFog")};
+    };
+    g.litAir = air(g.litProgram);
+    g.skyAir = air(g.skyProgram);
+    g.uRim = g.GetUniformLocation(g.litProgram, "uRim");
+    g.uInvViewProj = g.GetUniformLocation(g.skyProgram, "uInvViewProj");
     g.uViewProj = g.GetUniformLocation(g.litProgram, "uViewProj");
     g.uLightDir = g.GetUniformLocation(g.litProgram, "uLightDir");
     g.uLightColor = g.GetUniformLocation(g.litProgram, "uLightColor");
-    g.uAmbient = g.GetUniformLocation(g.litProgram, "uAmbient");
     g.uUnlit = g.GetUniformLocation(g.litProgram, "uUnlit");
     g.uTex = g.GetUniformLocation(g.litProgram, "uTex");
     g.uScreen = g.GetUniformLocation(g.uiProgram, "uScreen");
     g.uUiTex = g.GetUniformLocation(g.uiProgram, "uTex");
     g.GenBuffers(1, &g.instanceVbo);
     g.GenVertexArrays(1, &g.uiVao);
+    g.GenVertexArrays(1, &g.skyVao);
     g.GenBuffers(1, &g.uiVbo);
     g.GenBuffers(1, &g.uiIbo);
     g.white = g.TextureFor(Texture::White().get());
@@ -441,6 +511,30 @@ void GlRenderer::Impl::DrawBatch(const RenderBatch& b, const RenderInstance* ins
     BindVertexArray(0);
 }
 
+void GlRenderer::Impl::SetAir(const AirUniforms& u, const RenderView& v) {
+    auto rgb = [](const Color& c) { return glm::vec3(c.r, c.g, c.b); };
+    glm::vec3 sky = rgb(v.skyColor), ground = rgb(v.groundColor), fog = rgb(v.fogColor);
+    Uniform3fv(u.camPos, 1, glm::value_ptr(v.position));
+    Uniform3fv(u.sky, 1, glm::value_ptr(sky));
+    Uniform3fv(u.ground, 1, glm::value_ptr(ground));
+    Uniform3fv(u.fogColor, 1, glm::value_ptr(fog));
+    Uniform2f(u.fog, v.fogStart, v.fogEnd);
+}
+
+// The gradient behind the world, over the cleared colour; the world then draws over it.
+void GlRenderer::Impl::DrawBackground(const RenderView& v) {
+    Disable(GL_DEPTH_TEST);
+    DepthMask(GL_FALSE);
+    UseProgram(skyProgram);
+    glm::mat4 inv = glm::inverse(v.projection * v.view);
+    UniformMatrix4fv(uInvViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+    SetAir(skyAir, v);
+    BindVertexArray(skyVao);
+    DrawArrays(GL_TRIANGLES, 0, 3);
+    BindVertexArray(0);
+    DepthMask(GL_TRUE);
+}
+
 void GlRenderer::Impl::DrawUi(const RenderList& list) {
     if (list.uiCommands().empty()) return;
     Disable(GL_DEPTH_TEST);
@@ -489,19 +583,25 @@ void GlRenderer::Draw(const RenderList& list) {
     stats_ = {};
     // The camera's view mirrors handedness, so faces are drawn from both sides.
     g.Disable(GL_CULL_FACE);
-    g.Enable(GL_DEPTH_TEST);
     g.Disable(GL_BLEND);
+    if (list.view.hasCamera && list.view.fogEnd > 0) {
+        g.DrawBackground(list.view);
+        ++stats_.drawCalls;
+    }
+    g.Enable(GL_DEPTH_TEST);
     g.UseProgram(g.litProgram);
+    g.SetAir(g.litAir, list.view);
     glm::mat4 viewProj = list.view.projection * list.view.view;
     g.UniformMatrix4fv(g.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glm::vec3 dir = glm::normalize(list.view.lightDirection);
     glm::vec3 lc(list.view.lightColor.r, list.view.lightColor.g, list.view.lightColor.b);
-    glm::vec3 amb(list.view.ambient.r, list.view.ambient.g, list.view.ambient.b);
+    glm::vec3 rim(list.view.rimColor.r, list.view.rimColor.g, list.view.rimColor.b);
     g.Uniform3fv(g.uLightDir, 1, glm::value_ptr(dir));
     g.Uniform3fv(g.uLightColor, 1, glm::value_ptr(lc));
-    g.Uniform3fv(g.uAmbient, 1, glm::value_ptr(amb));
+    g.Uniform3fv(g.uRim, 1, glm::value_ptr(rim));
     g.Uniform1i(g.uTex, 0);
     g.transparentOrder.clear();
+    g.decals.clear();
     auto depthOf = [&](const RenderInstance& i) {
         glm::vec3 p(i.model[3]);
         glm::vec3 d = p - list.view.position;
@@ -510,6 +610,10 @@ void GlRenderer::Draw(const RenderList& list) {
     for (int i = 0; i < list.batchCount(); ++i) {
         const RenderBatch& b = list.batch(i);
         if (b.instances.empty()) continue;
+        if (b.decal) {
+            g.decals.push_back(i);
+            continue;
+        }
         if (b.transparent) {
             float far = 0;
             for (auto& inst : b.instances) far = std::max(far, depthOf(inst));
@@ -524,6 +628,11 @@ void GlRenderer::Draw(const RenderList& list) {
     g.Enable(GL_BLEND);
     g.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     g.DepthMask(GL_FALSE);
+    for (int i : g.decals) {
+        const RenderBatch& b = list.batch(i);
+        g.DrawBatch(b, b.instances.data(), b.instances.size());
+        ++stats_.drawCalls;
+    }
     for (auto& [far, i] : g.transparentOrder) {
         const RenderBatch& b = list.batch(i);
         g.sorted.assign(b.instances.begin(), b.instances.end());

@@ -9,6 +9,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/io/SceneLoader.h"
+#include "engine/render/Atmosphere.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraRig.h"
 #include "engine/render/Mesh.h"
@@ -168,6 +171,26 @@ TEST(Mesh, NormalsBoundsAndCombine) {
     EXPECT_EQ(broken.normals.size(), 1u);
 }
 
+// Normals worked out from the winding must agree with the ones each primitive was built with, or
+// a mesh combined from them without normals is lit from inside.
+TEST(Mesh, PrimitivesWindTowardsTheirNormals) {
+    for (const char* name : {"Cube", "Plane", "Quad", "Sphere", "Capsule", "Cylinder", "Cone"}) {
+        const Mesh& m = *Primitives::Named(name);
+        int against = 0;
+        for (size_t t = 0; t + 2 < m.triangles.size(); t += 3) {
+            uint32_t a = m.triangles[t], b = m.triangles[t + 1], c = m.triangles[t + 2];
+            glm::vec3 face = glm::cross(m.vertices[b] - m.vertices[a], m.vertices[c] - m.vertices[a]);
+            if (glm::length(face) < 1e-6f) continue;  // the poles' slivers have no winding
+            against += glm::dot(face, m.normals[a] + m.normals[b] + m.normals[c]) <= 0;
+        }
+        EXPECT_EQ(against, 0) << name;
+        Mesh copy = m;
+        copy.RecalculateNormals();
+        size_t mid = m.vertices.size() / 2;  // away from any pole
+        EXPECT_GT(glm::dot(copy.normals[mid], m.normals[mid]), 0) << name;
+    }
+}
+
 TEST(Mesh, PrimitivesAreClosedAndSized) {
     struct Case {
         const char* name;
@@ -234,6 +257,114 @@ TEST_F(RenderScene, BrainFollowsHighestPriorityAndBlendsOnSwitch) {
     eng.Step(0.6f);
     EXPECT_FALSE(brain->isBlending());
     EXPECT_NEAR(glm::distance(cam->transform().position(), glm::vec3(0, 50, 0)), 0, 1e-4f);
+}
+
+// Shadows of a whole crowd are one decal batch; a caster that is gone, hidden or high in the air
+// takes its shadow with it.
+TEST_F(RenderScene, BlobShadowsShareOneBatchAndFollowTheirCasters) {
+    MakeCamera({0, 30, -40}, {35, 0, 0});
+    std::vector<MeshRenderer*> bodies;
+    for (int i = 0; i < 100; ++i) {
+        SceneObject* unit = SceneObject::Create("Unit");
+        unit->transform().SetPosition({float(i % 10) * 3, 0, float(i / 10) * 3});
+        SceneObject* body = SceneObject::Create("Body", &unit->transform());
+        body->AddComponent<MeshFilter>()->mesh = Primitives::Named("Capsule");
+        bodies.push_back(body->AddComponent<MeshRenderer>());
+        auto* shadow = SceneObject::Create("Shadow", &unit->transform())->AddComponent<BlobShadow>();
+        shadow->caster = bodies.back();
+    }
+    RenderList list;
+    auto shadowBatch = [&]() -> const RenderBatch* {
+        RenderSystem::Build(list);
+        for (int i = 0; i < list.batchCount(); ++i)
+            if (list.batch(i).decal) return &list.batch(i);
+        return nullptr;
+    };
+    const RenderBatch* b = shadowBatch();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->instances.size(), 100u);
+    EXPECT_TRUE(b->transparent);
+    EXPECT_EQ(list.batchCount(), 2);  // bodies and shadows
+
+    bodies[0]->SetEnabled(false);
+    Destroy(&bodies[1]->sceneObject());
+    eng.Step(0);
+    bodies[2]->transform().SetLocalPosition({0, 2, 0});     // a little up: fainter
+    bodies[3]->transform().SetLocalPosition({0, 100, 0});   // far up: none
+    b = shadowBatch();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->instances.size(), 97u);
+    float faint = 1;
+    for (const auto& inst : b->instances) faint = std::min(faint, inst.color.w);
+    EXPECT_LT(faint, BlobShadow{}.opacity);
+    EXPECT_GT(faint, 0);
+}
+
+// Light and air reach the frame from the first live Atmosphere; without one the frame is lit as
+// before it existed (flat ambient, no rim, no fog).
+TEST_F(RenderScene, AtmosphereReachesTheViewAndItsAbsenceChangesNothing) {
+    MakeCamera({0, 30, -40}, {35, 0, 0});
+    RenderList list;
+    RenderSystem::Build(list);
+    EXPECT_EQ(list.view.skyColor, list.view.ambient);
+    EXPECT_EQ(list.view.groundColor, list.view.ambient);
+    EXPECT_EQ(list.view.fogEnd, 0);
+    EXPECT_EQ(list.view.rimColor, Color(0, 0, 0, 1));
+    RegisterRenderTypes();
+    BuildObject(nlohmann::json::parse(R"({"name": "Level", "components": [{"type": "Atmosphere",
+        "skyColor": "#FF0000", "groundColor": "#00FF00", "rimColor": "#0000FF",
+        "fog": {"color": "#FFFFFF", "start": 10, "end": 50}}]})"), "Level.json", nullptr);
+    RenderSystem::Build(list);
+    EXPECT_EQ(list.view.skyColor, Color::red());
+    EXPECT_EQ(list.view.groundColor, Color(0, 1, 0, 1));
+    EXPECT_EQ(list.view.rimColor, Color::blue());
+    EXPECT_EQ(list.view.fogStart, 10);
+    EXPECT_EQ(list.view.fogEnd, 50);
+}
+
+TEST(Atmosphere, BadFogIsALoadErrorNamingTheField) {
+    Engine eng;
+    RegisterRenderTypes();
+    struct Case {
+        const char* fog;
+        const char* expect;  // empty: loads
+    } cases[] = {
+        {R"({"start": -5, "end": 100})", "fog start -5"},
+        {R"({"start": 80, "end": 80})", "not beyond its start"},
+        {R"({"start": 90, "end": 40})", "not beyond its start"},
+        {R"({"start": 0, "end": 0})", ""},  // no fog
+        {R"({"end": 500})", ""},            // start keeps its default
+        {R"({"far": 10})", "unknown field"},
+        {R"({"color": "#GG0000"})", "fog.color"},
+    };
+    for (const Case& c : cases) {
+        std::string doc = std::string(R"({"name": "Air", "components": [{"type": "Atmosphere", "fog": )") + c.fog + "}]}";
+        std::string error;
+        try {
+            BuildObject(nlohmann::json::parse(doc), "Level.json", nullptr);
+        } catch (const LoadError& e) {
+            error = e.what();
+        }
+        if (!*c.expect) {
+            EXPECT_EQ(error, "") << c.fog;
+            continue;
+        }
+        EXPECT_NE(error.find(c.expect), std::string::npos) << c.fog << " gave: " << error;
+        EXPECT_NE(error.find("Level.json"), std::string::npos) << error;
+        EXPECT_NE(error.find("fog"), std::string::npos) << error;
+    }
+}
+
+// A run that draws no frames builds no list: shadows and the air cost nothing there.
+TEST_F(RenderScene, NoFramesNoWork) {
+    MakeCamera({0, 30, -40}, {35, 0, 0});
+    for (int i = 0; i < 10; ++i) SceneObject::Create("Unit")->AddComponent<BlobShadow>();
+    RenderSystem::drawFrames = false;
+    eng.Step(1 / 60.0f);
+    EXPECT_EQ(RenderSystem::lastList().batchCount(), 0);
+    RenderSystem::drawFrames = true;
+    eng.Step(1 / 60.0f);
+    EXPECT_EQ(RenderSystem::lastList().instanceCount(), 10u);
 }
 
 }  // namespace
