@@ -11,6 +11,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderList.h"
+#include "engine/render/RenderSystem.h"
 
 namespace engine {
 namespace {
@@ -38,6 +39,8 @@ float ParticleSystem::NextUnit() {
 }
 
 void ParticleSystem::Play() {
+    // Nothing would show them: a run that draws no frames pays nothing for effects.
+    if (!RenderSystem::drawFrames) return;
     glm::vec3 origin = transform().position();
     particles_.reserve(particles_.size() + size_t(std::max(burstCount, 0)));  // one growth, not one per doubling
     for (int i = 0; i < burstCount; ++i) {

@@ -12,7 +12,8 @@ namespace engine {
 
 // Bursts of coloured quads in world space. Play() emits burstCount particles at the object's
 // position, flying out in random directions; each dies lifetime seconds (scaled time) later.
-// A ParticleSystemRenderer on the same object draws them with its material.
+// A ParticleSystemRenderer on the same object draws them with its material. A run that draws no
+// frames (headless) emits nothing.
 class ParticleSystem : public Component {
 public:
     int burstCount = 24;

@@ -119,8 +119,8 @@ void SnakeRegular::LinkToSnake(std::shared_ptr<SnakeAllegiance> newAlleggiance, 
     currentState = State::InSnake;
     if (engine::ParticleSystem* effect = linkEffect.get()) {
         effect->sceneObject().SetActive(true);
-        if (auto* r = effect->GetComponent<engine::ParticleSystemRenderer>(); r && allegiance)
-            r->SetMaterial(allegiance->material);
+        // Round soft sparks of the side's colour: the tint needs no material of its own.
+        if (allegiance && allegiance->material) effect->startColor = allegiance->material->color;
         effect->Play();
     }
     if (auto* anim = animationController.get()) {

@@ -4,6 +4,7 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/anim/StickFigureRenderer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -194,6 +195,13 @@ TEST_F(AnimTest, ParticlesDieAfterTheirLifetime) {
     r->Collect(list);
     EXPECT_EQ(list.batchCount(), 1);
     EXPECT_EQ(list.instanceCount(), 10u);
+
+    // A run that draws nothing emits nothing, so it simulates nothing either.
+    ps->Stop();
+    RenderSystem::drawFrames = false;
+    ps->Play();
+    EXPECT_EQ(ps->particleCount(), 0);
+    RenderSystem::drawFrames = true;
 }
 
 }  // namespace
