@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
@@ -18,7 +19,8 @@ using namespace engine;
 
 namespace {
 
-// A placeholder figure: capsule body, sphere head and four capsule limbs, one shared material.
+// A placeholder figure: capsule body, sphere head and four capsule limbs, one shared material,
+// and the blob shadow every unit has.
 void BuildCrowd(int figures) {
     auto capsule = Primitives::Named("Capsule");
     auto sphere = Primitives::Named("Sphere");
@@ -44,6 +46,7 @@ void BuildCrowd(int figures) {
             part(f, capsule, {side * 0.3f, 1.1f, 0}, {0.15f, 0.4f, 0.15f});
             part(f, capsule, {side * 0.15f, 0.4f, 0}, {0.15f, 0.45f, 0.15f});
         }
+        SceneObject::Create("Shadow", &f->transform())->AddComponent<BlobShadow>()->size = {1.4f, 1.4f};
     }
 }
 
