@@ -11,6 +11,7 @@
 
 #include <filesystem>
 
+#include "MatchBench.h"
 #include "app/Game.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -27,17 +28,7 @@
 namespace {
 
 constexpr int kFiveSnakeLevel = 5;  // Level_06_Neon: the player and four AI snakes
-constexpr int kMatchSeconds = 60;
 constexpr double kMeasureFrom = 56;  // game seconds after the level loaded
-
-struct CutTo60 {
-    double loadedAt = -1;
-    void OnLevelLoaded(Level* level) {
-        if (!level) return;
-        level->timeLimitInSeconds = kMatchSeconds;
-        loadedAt = engine::Time::time;
-    }
-};
 
 double ThreadCpuSeconds() {
     timespec ts{};
@@ -78,19 +69,17 @@ void BM_WindowFrameAtMatchEnd(benchmark::State& state) {
     engine::Log::muteStderr = true;
     std::string dir = (std::filesystem::temp_directory_path() / "vorrel-bench-frame").string();
     std::filesystem::remove_all(dir);
-    CutTo60 cut;
+    bench::CutTo60 cut;
     double cpu = 0, renderWall = 0;
     int64_t frames = 0;
     int instances = 0, drawCalls = 0;
     {
         engine::Engine eng;
         eng.profile.enabled = true;
-        engine::Application::SetDataPath(VORREL_ASSETS_DIR);
-        engine::Application::SetPersistentDataPath(dir);
-        engine::Prefs::SetInt("tos", 1);
+        bench::UseGameData(dir);
         engine::Screen::width = 540;
         engine::Screen::height = 960;
-        GlobalCallbacks::LevelLoadedDlg.Register({&cut, &CutTo60::OnLevelLoaded});
+        GlobalCallbacks::LevelLoadedDlg.Register({&cut, &bench::CutTo60::OnLevelLoaded});
         Options o;
         o.autoplay = true;
         o.scene = "Scene_Vorrel";

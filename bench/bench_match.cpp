@@ -11,6 +11,7 @@
 #endif
 
 #include "CountingAllocator.h"
+#include "MatchBench.h"
 #include "app/Game.h"
 #include "app/MatchReport.h"
 #include "engine/core/Engine.h"
@@ -28,32 +29,21 @@
 namespace {
 
 constexpr int kFourAiLevel = 5;  // Level_06_Neon
-constexpr int kMatchSeconds = 60;
-
-struct CutTo60 {
-    // Registered before the main scene exists, so it runs before the timer reads the time limit.
-    void OnLevelLoaded(Level* level) {
-        if (level) level->timeLimitInSeconds = kMatchSeconds;
-    }
-};
-
 // The matches follow one another in one engine, as in a run of the game (and `--matches N`): the
 // first pays for parsing templates and building the nav mesh, the others find them cached.
 void BM_WholeMatch(benchmark::State& state) {
     engine::Log::muteStderr = true;
     std::string dir = (std::filesystem::temp_directory_path() / "vorrel-bench-match").string();
     std::filesystem::remove_all(dir);
-    CutTo60 cut;
+    bench::CutTo60 cut;
     double gameSeconds = 0, frames = 0;
     double stageSeconds[engine::FrameProfile::Count] = {};
     uint64_t seed = 1;
     {
         engine::Engine eng;
         eng.profile.enabled = true;
-        engine::Application::SetDataPath(VORREL_ASSETS_DIR);
-        engine::Application::SetPersistentDataPath(dir);
-        engine::Prefs::SetInt("tos", 1);
-        GlobalCallbacks::LevelLoadedDlg.Register({&cut, &CutTo60::OnLevelLoaded});
+        bench::UseGameData(dir);
+        GlobalCallbacks::LevelLoadedDlg.Register({&cut, &bench::CutTo60::OnLevelLoaded});
         Options o;
         o.headless = true;
         o.scene = "Scene_Vorrel";
@@ -109,9 +99,7 @@ void BM_MatchAllocations(benchmark::State& state) {
     for (auto _ : state) {
         std::filesystem::remove_all(dir);
         engine::Engine eng;
-        engine::Application::SetDataPath(VORREL_ASSETS_DIR);
-        engine::Application::SetPersistentDataPath(dir);
-        engine::Prefs::SetInt("tos", 1);
+        bench::UseGameData(dir);
         Options o;
         o.headless = true;
         o.level = int(state.range(0));
