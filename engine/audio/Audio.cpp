@@ -1,6 +1,7 @@
 #include "engine/audio/Audio.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <vector>
 
@@ -38,7 +39,7 @@ constexpr size_t kMaxFramesPerMix = Audio::kSampleRate / 4;
 // Adds clip samples from playhead on into out (when given) at a gain that moves linearly from g0
 // to g1 over the frames; returns the new playhead. Looping clips wrap; others stop at their end.
 size_t AddClip(float* out, size_t frames, const AudioClip& clip, size_t playhead, bool loop, float g0, float g1) {
-    const size_t n = clip.samples.size();
+    const size_t n = clip.frames();
     if (n == 0) return playhead;
     if (!out) {
         // Nothing to write: where the loop below would leave the playhead, in one step.
@@ -46,12 +47,13 @@ size_t AddClip(float* out, size_t frames, const AudioClip& clip, size_t playhead
         return frames == 0 ? playhead : std::min(playhead + frames, n);
     }
     const float step = frames > 1 ? (g1 - g0) / float(frames) : 0;
+    const std::vector<float>& samples = clip.samples();
     for (size_t i = 0; i < frames; ++i) {
         if (playhead >= n) {
             if (!loop) return n;
             playhead = 0;
         }
-        if (out) out[i] += clip.samples[playhead] * (g0 + step * float(i));
+        out[i] += samples[playhead] * (g0 + step * float(i));
         ++playhead;
     }
     return loop && playhead >= n ? 0 : playhead;
@@ -67,7 +69,25 @@ float RampFrom(float& mixedGain, float target) {
 
 }  // namespace
 
-double AudioClip::length() const { return double(samples.size()) / Audio::kSampleRate; }
+AudioClip::AudioClip(std::string clipName, std::vector<float> samples)
+    : name(std::move(clipName)), frames_(samples.size()), samples_(std::move(samples)) {}
+
+AudioClip::AudioClip(std::string clipName, size_t frames, std::function<std::vector<float>()> make)
+    : name(std::move(clipName)), frames_(frames), make_(std::move(make)) {}
+
+const std::vector<float>& AudioClip::samples() const {
+    std::call_once(once_, [this] {
+        if (!make_) return;
+        samples_ = make_();
+        make_ = nullptr;
+        // A maker that breaks its promise must not let the mixer read past the end.
+        assert(samples_.size() == frames_ && "a clip's maker gave another length than it promised");
+        samples_.resize(frames_, 0.0f);
+    });
+    return samples_;
+}
+
+double AudioClip::length() const { return double(frames_) / Audio::kSampleRate; }
 
 void AudioSource::Play() {
     playhead = 0;
@@ -116,7 +136,7 @@ void Audio::Mix(float* out, size_t frames) {
         float g = std::clamp(src->volume, 0.0f, 1.0f) * master;
         float from = RampFrom(src->mixedGain, g);
         src->playhead = AddClip(out, frames, *src->clip, src->playhead, src->loop, from, g);
-        if (!src->loop && src->playhead >= src->clip->samples.size()) src->Stop();
+        if (!src->loop && src->playhead >= src->clip->frames()) src->Stop();
     }
     for (OneShot& shot : s.oneShots) {
         AudioSource* src = shot.owner.get();
@@ -127,7 +147,7 @@ void Audio::Mix(float* out, size_t frames) {
         float g = std::clamp(src->volume * shot.volumeScale, 0.0f, 1.0f) * master;
         float from = RampFrom(shot.mixedGain, g);
         shot.playhead = AddClip(out, frames, *shot.clip, shot.playhead, false, from, g);
-        if (shot.playhead >= shot.clip->samples.size()) shot.clip = nullptr;
+        if (shot.playhead >= shot.clip->frames()) shot.clip = nullptr;
     }
     std::erase_if(s.oneShots, [](const OneShot& shot) { return !shot.clip; });
     if (out)

@@ -1,6 +1,7 @@
 #pragma once
 // The game's sounds, made here from oscillators and noise rather than recorded: a scene names them
-// as assets and each is built the first time it is asked for.
+// as assets and each is built the first time it is asked for; its samples wait for their first
+// read, so a run that is never heard never computes them.
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +12,8 @@ namespace GameSounds {
 
 // "Link", "Eliminated", "Countdown", "Go", "Tick", "Win", "Lose" and "BattleLoop".
 const std::vector<std::string>& Names();
-// Builds one sound (null for a name not in Names()). The same name always gives the same samples.
+// One sound (null for a name not in Names()): its length now, its samples at their first read.
+// The same name always gives the same samples.
 std::shared_ptr<engine::AudioClip> Make(const std::string& name);
 // Lets scene files name the sounds (the AudioClip asset loader).
 void Register();

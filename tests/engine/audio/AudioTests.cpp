@@ -13,10 +13,7 @@ using namespace engine;
 namespace {
 
 std::shared_ptr<AudioClip> Constant(float value, size_t frames) {
-    auto c = std::make_shared<AudioClip>();
-    c->name = "const";
-    c->samples.assign(frames, value);
-    return c;
+    return std::make_shared<AudioClip>("const", std::vector<float>(frames, value));
 }
 
 // Takes whatever it is offered, as a device that is always hungry for `wanted` frames per mix.
@@ -162,6 +159,26 @@ TEST_F(AudioTest, MixingWithoutAnOutputMovesThePlayheadAsARealMix) {
         }
         EXPECT_EQ(got[0], got[1]) << "loop " << c.loop << ", from " << c.start << ", " << c.frames << " frames";
     }
+}
+
+// A clip whose samples wait for their first read: mixing without an output never makes them, and
+// the first real mix makes them once.
+TEST_F(AudioTest, AClipMadeOnFirstReadWaitsForARealMix) {
+    int made = 0;
+    auto clip = std::make_shared<AudioClip>("later", 10, [&made] {
+        ++made;
+        return std::vector<float>(10, 0.25f);
+    });
+    EXPECT_DOUBLE_EQ(clip->length(), 10.0 / Audio::kSampleRate);
+    AudioSource* s = Source(clip, 1, true);
+    s->Play();
+    Audio::Mix(nullptr, 14);
+    EXPECT_EQ(made, 0) << "nothing is heard, nothing is made";
+    EXPECT_EQ(s->playhead, 4u);
+    EXPECT_FLOAT_EQ(Mix(3)[2], 0.25f);
+    Mix(30);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(clip->samples().size(), 10u);
 }
 
 }  // namespace

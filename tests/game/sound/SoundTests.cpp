@@ -82,19 +82,20 @@ TEST_F(SoundTest, EverySoundIsMadeTheSameEachTimeAndStaysInRange) {
     for (const std::string& name : GameSounds::Names()) {
         auto a = GameSounds::Make(name), b = GameSounds::Make(name);
         ASSERT_TRUE(a) << name;
-        EXPECT_EQ(a->samples, b->samples) << name;
+        EXPECT_EQ(a->samples(), b->samples()) << name;
+        EXPECT_EQ(a->frames(), a->samples().size()) << name << ": the length promised before the samples were made";
         EXPECT_GT(a->length(), 0.04) << name;
         EXPECT_LT(a->length(), 10.0) << name;
         float peak = 0;
-        for (float v : a->samples) peak = std::max(peak, std::abs(v));
+        for (float v : a->samples()) peak = std::max(peak, std::abs(v));
         EXPECT_GT(peak, 0.1f) << name << " is audible";
         EXPECT_LE(peak, 0.95f) << name << " leaves headroom for a mix";
         // A sound ends at rest, so stopping or looping it never clicks.
-        EXPECT_LT(std::abs(a->samples.back() - (name == "BattleLoop" ? a->samples.front() : 0.0f)), 0.02f) << name;
+        EXPECT_LT(std::abs(a->samples().back() - (name == "BattleLoop" ? a->samples().front() : 0.0f)), 0.02f) << name;
     }
     EXPECT_FALSE(GameSounds::Make("Trumpet"));
     EXPECT_EQ(Random::value(), before) << "making sounds draws nothing from the game's random source";
-    EXPECT_EQ(Assets::Get<AudioClip>("Win")->samples, GameSounds::Make("Win")->samples) << "scene files name them";
+    EXPECT_EQ(Assets::Get<AudioClip>("Win")->samples(), GameSounds::Make("Win")->samples()) << "scene files name them";
 }
 
 TEST_F(SoundTest, MatchChannelsPlayTheirSoundsAndTheLoopFadesWithTheBattle) {
