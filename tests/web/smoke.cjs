@@ -1,7 +1,7 @@
 // The browser build played as a person plays it on a phone: headless Chromium (SwiftShader WebGL 2)
-// at 390x844 CSS pixels and pixel ratio 2, a fresh install. It taps "ACCEPT AND PLAY", drags a
-// finger to steer, checks the screenshots, reloads to see the consent kept, and measures the frame
-// rate. With --show it also lets the autopilot play one match and keeps the win screen and the
+// at 390x844 CSS pixels and pixel ratio 2, a fresh install. It taps "ACCEPT AND PLAY", hears the
+// sound start with that tap, drags a finger to steer, checks the screenshots, reloads to see the
+// consent kept, and measures the frame rate. With --show it also lets the autopilot play one match and keeps the win screen and the
 // leaderboard.
 //
 //   node tests/web/smoke.cjs --site build-web/site --out DIR [--chromium PATH] [--seed N] [--show]
@@ -182,12 +182,29 @@ async function playByTouch(browser, base) {
     button = findColour(consent, [0x30, 0xa0, 0x50], 60, 2);
   }
   check(button && button.n > 20000 && button.w > 150, `consent panel with its "ACCEPT AND PLAY" button at (${button.cx | 0}, ${button.cy | 0})`);
+  // The sound device: as on a phone, its audio context waits for the first tap. The samples the
+  // mixer queues are watched where the page hands them to the browser.
+  const silentBefore = await page.evaluate(() => {
+    const sdl = window.Module.SDL2;
+    if (!sdl || !sdl.audio || !sdl.audio.scriptProcessorNode) return 'no sound device';
+    const node = sdl.audio.scriptProcessorNode, play = node.onaudioprocess;
+    window.vorrelGate.peak = 0;
+    node.onaudioprocess = (e) => {
+      play(e);
+      for (const v of e.outputBuffer.getChannelData(0)) window.vorrelGate.peak = Math.max(window.vorrelGate.peak, Math.abs(v));
+    };
+    return sdl.audioContext.state;
+  });
+  check(silentBefore === 'suspended', `before the first tap the sound waits (${silentBefore})`);
   await touch(cdp, 'touchStart', button.cx, button.cy);
   await page.waitForTimeout(80);
   await touch(cdp, 'touchEnd');
   await waitForLog(page, /level ".*" loaded/, 60);
   check(true, 'the tap started the match scene');
   await page.waitForTimeout(4500);  // the countdown
+  const sound = await page.evaluate(() => ({ state: window.Module.SDL2.audioContext.state, peak: window.vorrelGate.peak }));
+  check(sound.state === 'running' && sound.peak > 0.01,
+        `after the tap the game's sound plays (${sound.state}, peak ${sound.peak.toFixed(3)})`);
   const before = await shot(page, 'match-start.png');
 
   // Steer: press low in the middle, then drag round in a slow circle.
@@ -249,7 +266,8 @@ async function showEndScreens(browser, base) {
   const root = process.getuid && process.getuid() === 0;
   const browser = await chromium.launch({
     executablePath: findChromium(),
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required',
+           '--disable-background-networking',
            '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
     chromiumSandbox: !root,
   });
