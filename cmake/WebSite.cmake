@@ -16,15 +16,16 @@ add_custom_target(vorrel_site_assets DEPENDS ${staged}.stamp)
 
 set(site ${CMAKE_BINARY_DIR}/site)
 set_target_properties(vorrel PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site}
-  LINK_DEPENDS "${staged}.stamp;${PROJECT_SOURCE_DIR}/web/pre.js")
+  LINK_DEPENDS "${staged}.stamp;${PROJECT_SOURCE_DIR}/web/pre.js;${PROJECT_SOURCE_DIR}/web/runtime-helpers.txt")
 add_dependencies(vorrel vorrel_site_assets)
 target_link_options(vorrel PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=8MB
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lidbfs.js --pre-js ${PROJECT_SOURCE_DIR}/web/pre.js
   "SHELL:--preload-file ${staged}@/assets")
-# The sound device's page code calls these runtime helpers from inline script, which does not pull
-# them in by itself: dynCall runs the mixer's queue from the audio callback, and the audio context
-# is resumed on the first tap or key, as browsers start sound only after one.
-target_link_options(vorrel PRIVATE "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$dynCall,$autoResumeAudioContext")
+# The sound device's page code calls runtime helpers from inline script, which does not pull them
+# in by itself: dynCall runs the mixer's queue from the audio callback, and the audio context is
+# resumed on the first tap or key, as browsers start sound only after one. (A file, as their names
+# begin with a dollar sign that no shell quoting in the build keeps.)
+target_link_options(vorrel PRIVATE -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/web/runtime-helpers.txt)
 foreach(page index.html manifest.webmanifest)
   configure_file(${PROJECT_SOURCE_DIR}/web/${page} ${site}/${page} COPYONLY)
 endforeach()
