@@ -182,11 +182,13 @@ async function playByTouch(browser, base) {
     button = findColour(consent, [0x30, 0xa0, 0x50], 60, 2);
   }
   check(button && button.n > 20000 && button.w > 150, `consent panel with its "ACCEPT AND PLAY" button at (${button.cx | 0}, ${button.cy | 0})`);
-  // The sound device: as on a phone, its audio context waits for the first tap. The samples the
-  // mixer queues are watched where the page hands them to the browser.
-  const silentBefore = await page.evaluate(() => {
+  // The sound device. A phone's browser holds a page's audio context until the first tap; headless
+  // Chromium lets it run, so it is held here as a phone would, and the tap must start it. The
+  // samples the mixer queues are watched where the page hands them to the browser.
+  const silentBefore = await page.evaluate(async () => {
     const sdl = window.Module.SDL2;
     if (!sdl || !sdl.audio || !sdl.audio.scriptProcessorNode) return 'no sound device';
+    if (sdl.audioContext.state === 'running') await sdl.audioContext.suspend();
     const node = sdl.audio.scriptProcessorNode, play = node.onaudioprocess;
     window.vorrelGate.peak = 0;
     node.onaudioprocess = (e) => {
@@ -266,8 +268,7 @@ async function showEndScreens(browser, base) {
   const root = process.getuid && process.getuid() === 0;
   const browser = await chromium.launch({
     executablePath: findChromium(),
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required',
-           '--disable-background-networking',
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
            '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'],
     chromiumSandbox: !root,
   });
