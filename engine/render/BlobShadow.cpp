@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Transform.h"
 #include "engine/render/Mesh.h"
@@ -62,12 +61,15 @@ void BlobShadow::Collect(RenderList& list) {
     static const std::shared_ptr<Mesh> quad = Primitives::Named("Quad");  // xy, facing -z
     const glm::mat4& world = transform().localToWorldMatrix();
     glm::vec3 at = glm::vec3(world * glm::vec4(center, 1)) + glm::vec3(0, kLift, 0);
-    // Only the heading of the object turns the shadow: it always lies flat.
-    glm::vec3 fwd(world[2]);
-    float yaw = std::atan2(fwd.x, fwd.z);
-    glm::mat4 model = glm::translate(glm::mat4(1), at) * glm::rotate(glm::mat4(1), yaw, glm::vec3(0, 1, 0)) *
-                      glm::rotate(glm::mat4(1), glm::radians(90.0f), glm::vec3(1, 0, 0)) *
-                      glm::scale(glm::mat4(1), glm::vec3(size.x * grow, size.y * grow, 1));
+    // Only the heading of the object turns the shadow: it always lies flat. The quad's x runs to the
+    // right of the heading, its y along it and its z down; an object facing straight up or down
+    // keeps the unturned heading.
+    glm::vec2 h(world[2].x, world[2].z);
+    float len = std::sqrt(h.x * h.x + h.y * h.y);
+    h = len > 1e-6f ? h / len : glm::vec2(0, 1);
+    const float sx = size.x * grow, sy = size.y * grow;
+    glm::mat4 model(glm::vec4(h.y * sx, 0, -h.x * sx, 0), glm::vec4(h.x * sy, 0, h.y * sy, 0), glm::vec4(0, -1, 0, 0),
+                    glm::vec4(at, 1));
     const Material& m = *SharedMaterial();
     list.Submit(*quad, m, model, m.color.WithAlpha(alpha), m.emissionColor);
 }

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -298,6 +299,37 @@ TEST_F(RenderScene, BlobShadowsShareOneBatchAndFollowTheirCasters) {
     for (const auto& inst : b->instances) faint = std::min(faint, inst.color.w);
     EXPECT_LT(faint, BlobShadow{}.opacity);
     EXPECT_GT(faint, 0);
+}
+
+// A shadow lies flat, facing up, its size in metres along the object's heading and to its right,
+// whatever the object's pitch, roll or scale; one facing straight down keeps the unturned heading.
+TEST_F(RenderScene, BlobShadowLiesFlatAlongTheHeading) {
+    struct Case {
+        glm::vec3 euler;
+        float heading;  // degrees about y, 0 along +z
+    } cases[] = {{{0, 0, 0}, 0}, {{0, 90, 0}, 90}, {{0, 200, 0}, 200}, {{30, -45, 20}, -45}, {{90, 30, 0}, 0}};
+    for (const Case& c : cases) {
+        SceneObject* unit = SceneObject::Create("Unit");
+        unit->transform().SetPosition({4, 1, -2});
+        unit->transform().SetEulerAngles(c.euler);
+        unit->transform().SetLocalScale({3, 3, 3});
+        auto* shadow = unit->AddComponent<BlobShadow>();
+        shadow->size = {2, 3};
+        RenderList list;
+        shadow->Collect(list);
+        ASSERT_EQ(list.instanceCount(), 1u);
+        const glm::mat4& m = list.batch(0).instances[0].model;
+        float a = glm::radians(c.heading);
+        glm::vec3 fwd(std::sin(a), 0, std::cos(a)), right(fwd.z, 0, -fwd.x);
+        glm::vec3 corner(m * glm::vec4(0.5f, 0.5f, 0, 1));  // the quad's front right corner
+        glm::vec3 expect = glm::vec3(4, 1, -2) + right * 1.0f + fwd * 1.5f;
+        EXPECT_LT(glm::distance(corner, expect), 0.06f) << c.heading;  // lifted a little
+        EXPECT_NEAR(corner.y, 1, 0.06f);
+        glm::vec3 facing(m * glm::vec4(0, 0, -1, 0));  // the quad faces -z
+        EXPECT_LT(glm::distance(facing, glm::vec3(0, 1, 0)), 1e-5f) << c.heading;
+        Destroy(unit);
+        eng.Step(0);
+    }
 }
 
 // Light and air reach the frame from the first live Atmosphere; without one the frame is lit as
