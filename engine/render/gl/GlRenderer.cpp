@@ -33,6 +33,7 @@ namespace engine {
     X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays) X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)             \
     X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays) X(PFNGLGENBUFFERSPROC, GenBuffers)                 \
     X(PFNGLBINDBUFFERPROC, BindBuffer) X(PFNGLBUFFERDATAPROC, BufferData)                                 \
+    X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                                                              \
     X(PFNGLDELETEBUFFERSPROC, DeleteBuffers) X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray) \
     X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, DisableVertexAttribArray)                                        \
     X(PFNGLVERTEXATTRIB2FPROC, VertexAttrib2f) X(PFNGLVERTEXATTRIB3FPROC, VertexAttrib3f)                 \
@@ -74,7 +75,14 @@ struct GlRenderer::Impl {
     GLint uViewProj = -1, uLightDir = -1, uLightColor = -1, uRim = -1, uUnlit = -1, uTex = -1;
     GLint uScreen = -1, uUiTex = -1, uInvViewProj = -1;
     AirUniforms litAir, skyAir;
-    GLuint instanceVbo = 0, uiVao = 0, uiVbo = 0, uiIbo = 0, skyVao = 0, white = 0;
+    GLuint uiVao = 0, skyVao = 0, white = 0;
+    // A buffer refilled every frame and kept at its capacity: its storage is made anew only to
+    // grow, otherwise overwritten (a software driver reallocates on every size change).
+    struct StreamBuffer {
+        GLuint id = 0;
+        GLsizeiptr capacity = 0;
+    };
+    StreamBuffer instances, uiVertices, uiIndices;
     // Multisampling: the window's own buffer when it has samples, else a buffer of ours resolved
     // at the end of each frame into a plain one of the same format (a resolve may not convert), which
     // is copied to the window's and read by screenshots; none when neither is offered.
@@ -82,7 +90,14 @@ struct GlRenderer::Impl {
     bool ownTarget = false;
     GLuint fbo = 0, colorRb = 0, depthRb = 0, resolveFbo = 0, resolveRb = 0;
     int fboWidth = 0, fboHeight = 0;
-    std::vector<RenderInstance> sorted;
+    // The frame's instances, batch after batch in drawing order, uploaded at once; each draw
+    // points into them at its first instance.
+    std::vector<RenderInstance> frameInstances;
+    struct Run {
+        int batch;
+        size_t first, count;
+    };
+    std::vector<Run> runs;
     std::vector<std::pair<float, int>> transparentOrder;
     std::vector<int> decals;
     int width = 0, height = 0;
@@ -94,7 +109,9 @@ struct GlRenderer::Impl {
     void DrawBackground(const RenderView& v);
     const MeshGpu& Upload(const Mesh& m);
     GLuint TextureFor(const Texture* t);
-    void DrawBatch(const RenderBatch& b, const RenderInstance* inst, size_t count);
+    void Fill(StreamBuffer& b, GLenum target, const void* data, GLsizeiptr bytes);
+    void AddRun(const RenderBatch& b, int batch);
+    void DrawBatch(const RenderBatch& b, size_t first, size_t count);
     void DrawUi(const RenderList& list);
     void FreeDestroyed();
     void ChooseSamples(int wanted);
@@ -271,9 +288,9 @@ GlRenderer::Impl::~Impl() {
     }
     for (auto& [uid, t] : textures) DeleteTextures(1, &t.id);
     DeleteTextures(1, &white);
-    DeleteBuffers(1, &instanceVbo);
-    DeleteBuffers(1, &uiVbo);
-    DeleteBuffers(1, &uiIbo);
+    DeleteBuffers(1, &instances.id);
+    DeleteBuffers(1, &uiVertices.id);
+    DeleteBuffers(1, &uiIndices.id);
     DeleteVertexArrays(1, &uiVao);
     DeleteVertexArrays(1, &skyVao);
     DeleteProgram(litProgram);
@@ -393,11 +410,11 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const GlRendererDef& def, std::st
     g.uTex = g.GetUniformLocation(g.litProgram, "uTex");
     g.uScreen = g.GetUniformLocation(g.uiProgram, "uScreen");
     g.uUiTex = g.GetUniformLocation(g.uiProgram, "uTex");
-    g.GenBuffers(1, &g.instanceVbo);
+    g.GenBuffers(1, &g.instances.id);
     g.GenVertexArrays(1, &g.uiVao);
     g.GenVertexArrays(1, &g.skyVao);
-    g.GenBuffers(1, &g.uiVbo);
-    g.GenBuffers(1, &g.uiIbo);
+    g.GenBuffers(1, &g.uiVertices.id);
+    g.GenBuffers(1, &g.uiIndices.id);
     g.white = g.TextureFor(Texture::White().get());
     g.ChooseSamples(def.samples);
     return r;
@@ -450,11 +467,9 @@ const GlRenderer::Impl::MeshGpu& GlRenderer::Impl::Upload(const Mesh& m) {
     VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
     VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-    BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    const GLsizei istride = sizeof(RenderInstance);
+    // The instance attributes point into the frame's buffer at each draw's first instance.
     for (GLuint a = 0; a < 6; ++a) {
         EnableVertexAttribArray(3 + a);
-        VertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(size_t(a) * 16));
         VertexAttribDivisor(3 + a, 1);
     }
     BindVertexArray(0);
@@ -498,15 +513,32 @@ void GlRenderer::Impl::FreeDestroyed() {
         }
 }
 
-void GlRenderer::Impl::DrawBatch(const RenderBatch& b, const RenderInstance* inst, size_t count) {
+void GlRenderer::Impl::Fill(StreamBuffer& b, GLenum target, const void* data, GLsizeiptr bytes) {
+    BindBuffer(target, b.id);
+    if (bytes > b.capacity) {
+        b.capacity = std::max<GLsizeiptr>({bytes, b.capacity * 2, 64 << 10});
+        BufferData(target, b.capacity, nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes > 0) BufferSubData(target, 0, bytes, data);
+}
+
+void GlRenderer::Impl::AddRun(const RenderBatch& b, int batch) {
+    runs.push_back({batch, frameInstances.size(), b.instances.size()});
+    frameInstances.insert(frameInstances.end(), b.instances.begin(), b.instances.end());
+}
+
+void GlRenderer::Impl::DrawBatch(const RenderBatch& b, size_t first, size_t count) {
     const MeshGpu& gpu = Upload(*b.mesh);
     if (!gpu.indexCount || !count) return;
     ActiveTexture(GL_TEXTURE0);
     BindTexture(GL_TEXTURE_2D, TextureFor(b.texture));
     Uniform1i(uUnlit, b.unlit ? 1 : 0);
-    BindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    BufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(RenderInstance)), inst, GL_STREAM_DRAW);
     BindVertexArray(gpu.vao);
+    BindBuffer(GL_ARRAY_BUFFER, instances.id);
+    const GLsizei stride = sizeof(RenderInstance);
+    const size_t base = first * sizeof(RenderInstance);
+    for (GLuint a = 0; a < 6; ++a)
+        VertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + size_t(a) * 16));
     DrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
     BindVertexArray(0);
 }
@@ -544,11 +576,8 @@ void GlRenderer::Impl::DrawUi(const RenderList& list) {
     Uniform2f(uScreen, float(width), float(height));
     Uniform1i(uUiTex, 0);
     BindVertexArray(uiVao);
-    BindBuffer(GL_ARRAY_BUFFER, uiVbo);
-    BufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.uiVertices().size() * sizeof(UiVertex)), list.uiVertices().data(),
-               GL_STREAM_DRAW);
-    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
-    BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.uiIndices().size() * 4), list.uiIndices().data(), GL_STREAM_DRAW);
+    Fill(uiVertices, GL_ARRAY_BUFFER, list.uiVertices().data(), GLsizeiptr(list.uiVertices().size() * sizeof(UiVertex)));
+    Fill(uiIndices, GL_ELEMENT_ARRAY_BUFFER, list.uiIndices().data(), GLsizeiptr(list.uiIndices().size() * 4));
     const GLsizei stride = sizeof(UiVertex);
     for (GLuint a = 0; a < 3; ++a) EnableVertexAttribArray(a);
     VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -602,42 +631,47 @@ void GlRenderer::Draw(const RenderList& list) {
     g.Uniform1i(g.uTex, 0);
     g.transparentOrder.clear();
     g.decals.clear();
+    g.frameInstances.clear();
+    g.runs.clear();
     auto depthOf = [&](const RenderInstance& i) {
         glm::vec3 p(i.model[3]);
         glm::vec3 d = p - list.view.position;
         return glm::dot(d, d);
     };
+    // The frame's instances in drawing order: opaque batches as listed, then the decals, then the
+    // transparent batches far to near, each one's instances far to near.
     for (int i = 0; i < list.batchCount(); ++i) {
         const RenderBatch& b = list.batch(i);
         if (b.instances.empty()) continue;
         if (b.decal) {
             g.decals.push_back(i);
-            continue;
-        }
-        if (b.transparent) {
+        } else if (b.transparent) {
             float far = 0;
             for (auto& inst : b.instances) far = std::max(far, depthOf(inst));
             g.transparentOrder.emplace_back(far, i);
-            continue;
+        } else {
+            g.AddRun(b, i);
         }
-        g.DrawBatch(b, b.instances.data(), b.instances.size());
-        ++stats_.drawCalls;
     }
-    // Transparent batches far to near, each one's instances far to near, without depth writes.
+    const size_t opaqueRuns = g.runs.size();
+    for (int i : g.decals) g.AddRun(list.batch(i), i);
     std::sort(g.transparentOrder.begin(), g.transparentOrder.end(), [](auto& a, auto& b) { return a.first > b.first; });
-    g.Enable(GL_BLEND);
-    g.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    g.DepthMask(GL_FALSE);
-    for (int i : g.decals) {
-        const RenderBatch& b = list.batch(i);
-        g.DrawBatch(b, b.instances.data(), b.instances.size());
-        ++stats_.drawCalls;
-    }
     for (auto& [far, i] : g.transparentOrder) {
-        const RenderBatch& b = list.batch(i);
-        g.sorted.assign(b.instances.begin(), b.instances.end());
-        std::sort(g.sorted.begin(), g.sorted.end(), [&](auto& x, auto& y) { return depthOf(x) > depthOf(y); });
-        g.DrawBatch(b, g.sorted.data(), g.sorted.size());
+        const size_t first = g.frameInstances.size();
+        g.AddRun(list.batch(i), i);
+        std::sort(g.frameInstances.begin() + ptrdiff_t(first), g.frameInstances.end(),
+                  [&](auto& x, auto& y) { return depthOf(x) > depthOf(y); });
+    }
+    g.Fill(g.instances, GL_ARRAY_BUFFER, g.frameInstances.data(),
+           GLsizeiptr(g.frameInstances.size() * sizeof(RenderInstance)));
+    for (size_t r = 0; r < g.runs.size(); ++r) {
+        // Decals and transparent things blend, without depth writes.
+        if (r == opaqueRuns) {
+            g.Enable(GL_BLEND);
+            g.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            g.DepthMask(GL_FALSE);
+        }
+        g.DrawBatch(list.batch(g.runs[r].batch), g.runs[r].first, g.runs[r].count);
         ++stats_.drawCalls;
     }
     g.DepthMask(GL_TRUE);
