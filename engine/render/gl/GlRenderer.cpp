@@ -4,6 +4,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <unordered_map>
 
@@ -16,6 +17,29 @@
 #include "engine/render/Texture.h"
 
 namespace engine {
+namespace {
+// One instance as the lit shader reads it: the list's instance plus its normal matrix (the inverse
+// transpose of the model's 3x3), made once per instance instead of once per vertex.
+struct GpuInstance {
+    glm::mat4 model;
+    glm::vec3 normal[3];
+    glm::vec4 color;
+    glm::vec4 emission;
+};
+
+GpuInstance ToGpu(const RenderInstance& in) {
+    GpuInstance out{in.model, {}, in.color, in.emission};
+    const glm::vec3 c0(in.model[0]), c1(in.model[1]), c2(in.model[2]);
+    // The rows of the inverse are the cross products of the columns over the determinant.
+    glm::vec3 n0 = glm::cross(c1, c2), n1 = glm::cross(c2, c0), n2 = glm::cross(c0, c1);
+    float det = glm::dot(c0, n0);
+    float inv = det != 0 ? 1 / det : 1;
+    out.normal[0] = n0 * inv;
+    out.normal[1] = n1 * inv;
+    out.normal[2] = n2 * inv;
+    return out;
+}
+}  // namespace
 
 #define VORREL_GL_FUNCTIONS(X)                                                                            \
     X(PFNGLGETERRORPROC, GetError) X(PFNGLVIEWPORTPROC, Viewport) X(PFNGLCLEARCOLORPROC, ClearColor)      \
@@ -92,7 +116,7 @@ struct GlRenderer::Impl {
     int fboWidth = 0, fboHeight = 0;
     // The frame's instances, batch after batch in drawing order, uploaded at once; each draw
     // points into them at its first instance.
-    std::vector<RenderInstance> frameInstances;
+    std::vector<GpuInstance> frameInstances;
     struct Run {
         int batch;
         size_t first, count;
@@ -148,8 +172,11 @@ layout(location = 3) in vec4 iModel0;
 layout(location = 4) in vec4 iModel1;
 layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
-layout(location = 7) in vec4 iColor;
-layout(location = 8) in vec4 iEmission;
+layout(location = 7) in vec3 iNormal0;
+layout(location = 8) in vec3 iNormal1;
+layout(location = 9) in vec3 iNormal2;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iEmission;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec3 vWorld;
@@ -161,7 +188,7 @@ void main() {
     vec4 world = model * vec4(aPos, 1.0);
     gl_Position = uViewProj * world;
     vWorld = world.xyz;
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
     vUv = aUv;
     vColor = iColor;
     vEmission = iEmission.rgb;
@@ -468,7 +495,7 @@ const GlRenderer::Impl::MeshGpu& GlRenderer::Impl::Upload(const Mesh& m) {
     VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
     VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
     // The instance attributes point into the frame's buffer at each draw's first instance.
-    for (GLuint a = 0; a < 6; ++a) {
+    for (GLuint a = 0; a < 9; ++a) {
         EnableVertexAttribArray(3 + a);
         VertexAttribDivisor(3 + a, 1);
     }
@@ -524,7 +551,7 @@ void GlRenderer::Impl::Fill(StreamBuffer& b, GLenum target, const void* data, GL
 
 void GlRenderer::Impl::AddRun(const RenderBatch& b, int batch) {
     runs.push_back({batch, frameInstances.size(), b.instances.size()});
-    frameInstances.insert(frameInstances.end(), b.instances.begin(), b.instances.end());
+    for (const RenderInstance& i : b.instances) frameInstances.push_back(ToGpu(i));
 }
 
 void GlRenderer::Impl::DrawBatch(const RenderBatch& b, size_t first, size_t count) {
@@ -535,10 +562,13 @@ void GlRenderer::Impl::DrawBatch(const RenderBatch& b, size_t first, size_t coun
     Uniform1i(uUnlit, b.unlit ? 1 : 0);
     BindVertexArray(gpu.vao);
     BindBuffer(GL_ARRAY_BUFFER, instances.id);
-    const GLsizei stride = sizeof(RenderInstance);
-    const size_t base = first * sizeof(RenderInstance);
-    for (GLuint a = 0; a < 6; ++a)
-        VertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + size_t(a) * 16));
+    const GLsizei stride = sizeof(GpuInstance);
+    auto at = [&](size_t offset) { return reinterpret_cast<void*>(first * sizeof(GpuInstance) + offset); };
+    for (GLuint a = 0; a < 4; ++a) VertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride, at(size_t(a) * 16));
+    for (GLuint a = 0; a < 3; ++a)
+        VertexAttribPointer(7 + a, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuInstance, normal) + size_t(a) * 12));
+    VertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuInstance, color)));
+    VertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuInstance, emission)));
     DrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
     BindVertexArray(0);
 }
@@ -633,7 +663,7 @@ void GlRenderer::Draw(const RenderList& list) {
     g.decals.clear();
     g.frameInstances.clear();
     g.runs.clear();
-    auto depthOf = [&](const RenderInstance& i) {
+    auto depthOf = [&](const auto& i) {
         glm::vec3 p(i.model[3]);
         glm::vec3 d = p - list.view.position;
         return glm::dot(d, d);
@@ -663,7 +693,7 @@ void GlRenderer::Draw(const RenderList& list) {
                   [&](auto& x, auto& y) { return depthOf(x) > depthOf(y); });
     }
     g.Fill(g.instances, GL_ARRAY_BUFFER, g.frameInstances.data(),
-           GLsizeiptr(g.frameInstances.size() * sizeof(RenderInstance)));
+           GLsizeiptr(g.frameInstances.size() * sizeof(GpuInstance)));
     for (size_t r = 0; r < g.runs.size(); ++r) {
         // Decals and transparent things blend, without depth writes.
         if (r == opaqueRuns) {
