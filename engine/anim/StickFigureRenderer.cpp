@@ -35,8 +35,10 @@ void StickFigureRenderer::WorldSegments(StickSegment out[StickRig::kSegments]) {
 }
 
 void StickFigureRenderer::Collect(RenderList& list) {
-    static const std::shared_ptr<Mesh> capsule = Primitives::Named("Capsule");  // radius 0.5, height 2
-    static const std::shared_ptr<Mesh> sphere = Primitives::Named("Sphere");    // radius 0.5
+    // Coarser than the shared primitives: a limb is a few pixels wide on a phone, and a software
+    // rasteriser shades every vertex of every figure on the main thread.
+    static const std::shared_ptr<Mesh> capsule = Primitives::Capsule(0.5f, 2, 10, 3);
+    static const std::shared_ptr<Mesh> sphere = Primitives::Sphere(0.5f, 14, 9);
     if (!capsule || !sphere) return;
     StickSegment seg[StickRig::kSegments];
     WorldSegments(seg);
