@@ -146,7 +146,8 @@ struct GlRenderer::Impl {
 
 namespace {
 // The air: fog fades the far world into the background, which runs from the fog colour at the
-// horizon up to the sky and down to a ground-tinted haze, so the arena ends in air.
+// horizon up to the sky and down to a deeper shade of the fog colour (its hue kept, so the air
+// beyond the arena stays as clear as the level's colour), so the arena ends in air.
 const char* kAir = R"(
 uniform vec3 uCamPos;
 uniform vec3 uSky;
@@ -155,7 +156,7 @@ uniform vec3 uFogColor;
 uniform vec2 uFog;
 vec3 Background(vec3 dir) {
     vec3 above = mix(uFogColor, uSky, smoothstep(0.0, 0.5, dir.y));
-    vec3 below = mix(uFogColor, mix(uFogColor, uGround, 0.35), smoothstep(0.0, 0.9, -dir.y));
+    vec3 below = mix(uFogColor, uFogColor * 0.82, smoothstep(0.0, 0.9, -dir.y));
     return dir.y >= 0.0 ? above : below;
 }
 vec3 Fogged(vec3 c, vec3 dir, float dist) {
