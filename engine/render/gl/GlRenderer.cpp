@@ -156,7 +156,7 @@ uniform vec3 uFogColor;
 uniform vec2 uFog;
 vec3 Background(vec3 dir) {
     vec3 above = mix(uFogColor, uSky, smoothstep(0.0, 0.5, dir.y));
-    vec3 below = mix(uFogColor, uFogColor * 0.82, smoothstep(0.0, 0.9, -dir.y));
+    vec3 below = mix(uFogColor, uFogColor * 0.9, smoothstep(0.0, 0.9, -dir.y));
     return dir.y >= 0.0 ? above : below;
 }
 vec3 Fogged(vec3 c, vec3 dir, float dist) {
