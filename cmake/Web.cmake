@@ -41,3 +41,7 @@ endforeach()
 # source tree and write temporary folders.
 set(VORREL_NODE_LINK -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
     -sTOTAL_STACK=8MB --pre-js ${PROJECT_SOURCE_DIR}/web/node-env.js)
+# The test programs' link skips the optimiser's passes over the whole program (their code is compiled
+# optimised already): with them a test program's link took about 14 s, without about 2 s, and the
+# tests run as fast.
+set(VORREL_TEST_LINK ${VORREL_NODE_LINK} -O1)
