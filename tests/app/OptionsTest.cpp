@@ -36,9 +36,13 @@ TEST(Options, ValidFlags) {
     EXPECT_TRUE(s->skillGiven);
     EXPECT_EQ(s->skill, 0.0f);
     auto b = Parse({"--headless", "--balance", "100", "--jobs", "4", "--seed", "7"});
+#ifdef __EMSCRIPTEN__
+    EXPECT_FALSE(b);  // the browser build has no threads
+#else
     ASSERT_TRUE(b);
     EXPECT_EQ(b->balance, 100);
     EXPECT_EQ(b->jobs, 4);
+#endif
     auto d = Parse({});
     ASSERT_TRUE(d);
     EXPECT_FALSE(d->bakeNavMesh);
