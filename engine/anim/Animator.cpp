@@ -18,6 +18,14 @@ void Animator::OnEnable() { AnimationSystem::Get().Add(*this); }
 void Animator::OnDisable() { AnimationSystem::Get().Remove(*this); }
 Animator::~Animator() { AnimationSystem::Get().Remove(*this); }
 
+void Animator::Reserve() {
+    // One parameter per state of the controller EnsureController will bind.
+    const RuntimeAnimatorController* rc = runtimeAnimatorController ? runtimeAnimatorController.get()
+                                          : controller                ? controller.get()
+                                                                      : AnimatorController::StickFigure().get();
+    params_.reserve(rc->controller().states.size());
+}
+
 void Animator::EnsureController() {
     if (!controller) controller = AnimatorController::StickFigure();
     if (!runtimeAnimatorController) runtimeAnimatorController = controller;

@@ -55,6 +55,8 @@ public:
     // Starts over on another base with no overrides, keeping the list's storage.
     void Reset(std::shared_ptr<RuntimeAnimatorController> base);
 
+    // Room for n overrides.
+    void Reserve(size_t n) { overrides_.reserve(n); }
     // Plays clip wherever the controller plays clipName; null restores the original.
     void SetClip(const std::string& clipName, std::shared_ptr<const AnimationClip> clip);
     std::shared_ptr<const AnimationClip> GetClip(const std::string& clipName) const;

@@ -53,6 +53,10 @@ public:
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnApplicationPause(bool) {}
     virtual void OnApplicationQuit() {}
+    // Preloading calls it on pooled copies that were never awake: grows the lists the first life
+    // would grow (to what the fields say it needs), and does nothing else, so no later lifecycle
+    // step notices. A reused copy keeps the storage.
+    virtual void Reserve() {}
 
     // Internal, for whoever constructs a T: notes which per-frame callbacks T replaces, so the frame
     // loop skips the empty ones without touching the component.

@@ -358,6 +358,11 @@ SceneObject* CopyTree(Prototype& p, Transform* parent, bool detached) {
     return root;
 }
 
+void ReserveTree(SceneObject& o) {
+    for (Component* c : o.components()) c->Reserve();
+    for (int i = 0; i < o.transform().childCount(); ++i) ReserveTree(o.transform().GetChild(i)->sceneObject());
+}
+
 bool Copies(const Template& t) {
     return t.prototype && t.prototype->copyable && t.prototype->root && State<TemplateCache>().copyInstances;
 }
@@ -396,7 +401,10 @@ void Preload(const TemplateRef& t, int count) {
     if (p.nodes[0].pool->free.size() >= size_t(std::max(count, 0))) return;
     std::vector<SceneObject*> made;
     for (int i = 0; i < count; ++i) made.push_back(CopyTree(p, nullptr, true));
-    for (SceneObject* o : made) Engine::Get().DestroyNow(*o);
+    for (SceneObject* o : made) {
+        ReserveTree(*o);
+        Engine::Get().DestroyNow(*o);
+    }
 }
 
 void SetCopyInstances(bool on) { State<TemplateCache>().copyInstances = on; }

@@ -42,7 +42,8 @@ SceneObject* Instantiate(const TemplateRef& t, const glm::vec3& position, const 
                          Transform* parent = nullptr);
 SceneObject* Instantiate(const std::string& templateName, Transform* parent = nullptr);
 // Keeps pooled storage for count instances of the template, so that many alive at once are made
-// without allocating. Meant for load time: it allocates what is missing.
+// without allocating. Meant for load time: it allocates what is missing, and lets each component of
+// the new copies reserve what its first life grows (Component::Reserve).
 void Preload(const TemplateRef& t, int count);
 // Off: every instance is built from its template file as the prototype was (tests compare the two).
 void SetCopyInstances(bool on);

@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace engine {
@@ -23,9 +24,7 @@ Renderer::Renderer(const Renderer& other) : Component(other), sharedMaterial(oth
 
 Renderer& Renderer::operator=(const Renderer& other) {
     Component::operator=(other);
-    // An own material that only this renderer still holds is kept for the next material() call.
-    if (std::shared_ptr<Material> own = own_.lock(); own && own == sharedMaterial && own.use_count() == 2)
-        spare_ = std::move(own);
+    KeepOwnAsSpare();
     sharedMaterial = other.sharedMaterial;
     own_.reset();  // an own material made by the original is not the copy's own
     return *this;
@@ -40,6 +39,23 @@ Renderer::~Renderer() {
 }
 
 const std::vector<Renderer*>& Renderer::all() { return Registry(); }
+
+void Renderer::KeepOwnAsSpare() {
+    if (std::shared_ptr<Material> own = own_.lock(); own && own == sharedMaterial && own.use_count() == 2)
+        spare_ = std::move(own);
+}
+
+void Renderer::SetMaterial(std::shared_ptr<Material> m) {
+    KeepOwnAsSpare();
+    sharedMaterial = std::move(m);
+}
+
+void Renderer::Reserve() {
+    if (spare_) return;
+    spare_ = std::make_shared<Material>();
+    const size_t from = sharedMaterial ? sharedMaterial->name.size() : Material::Default()->name.size();
+    spare_->name.reserve(std::max<size_t>(from + sizeof(" (Instance)"), 64));
+}
 
 Material* Renderer::material() {
     if (!sharedMaterial || own_.lock() != sharedMaterial) {

@@ -65,6 +65,13 @@ void AnimatorDriver::Awake() {
     ActivateState(AnimationState::Idle);
 }
 
+void AnimatorDriver::Reserve() {
+    auto& spare = spareOverrides_.value;
+    if (!spare) spare = std::make_shared<engine::AnimatorOverrideController>(nullptr);
+    spare->Reserve(std::size(kAllStates));
+    for (const AnimationOverride& entry : animationOverridesList) ReserveClips(entry.state, entry.clipOverrides.size());
+}
+
 void AnimatorDriver::SetState(AnimationState state) {
     if (state == currentState) return;
     currentState = state;

@@ -36,6 +36,10 @@ public:
     using AnimationState = UnitAnimationState;
     using AnimationOverride = UnitAnimationOverride;
     using ClipList = std::vector<std::shared_ptr<engine::AnimationClip>>;
+    // Room for n clip variants of a state (a later ReplaceClipsAtRuntime, say).
+    void ReserveClips(AnimationState state, size_t n) { animationOverridesDict[size_t(state)].reserve(n); }
+    // The override layer and the clip lists Awake fills.
+    void Reserve() override;
 
     engine::Ref<engine::Animator> animator;
     float stateTransitionDuration = 0.1f;

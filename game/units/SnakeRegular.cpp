@@ -159,6 +159,13 @@ void SnakeRegular::SetNextPosition(const glm::vec3& position) {
         cachedLastPositions.push_back(position);
 }
 
+void SnakeRegular::Reserve() {
+    // What a stickman with a unit behind holds; the chain's end keeps every point and still grows.
+    cachedLastPositions.reserve(size_t(std::max(nWaypointsToGoBack, 1)) + 1);
+    if (auto* anim = animationController.get())
+        anim->ReserveClips(AnimationController::AnimationState::Idle, newIdleAnimations.size());
+}
+
 void SnakeRegular::Update() {
     // Every stickman runs this each frame: one handle look-up per component.
     if (moving) timeSinceStarted += engine::Time::deltaTime;

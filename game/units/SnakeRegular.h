@@ -67,6 +67,8 @@ public:
 
     void Start() override;
     void Update() override;
+    // The trail of recorded points and the idle clips a link installs.
+    void Reserve() override;
 
 protected:
     void DisableEverything() override;

@@ -113,9 +113,9 @@ TEST_P(TemplateInstance, CopyIsIndistinguishableFromABuildFromTheFile) {
 INSTANTIATE_TEST_SUITE_P(GameTemplates, TemplateInstance, ::testing::ValuesIn(GameTemplates()),
                          [](const auto& info) { return info.param; });
 
-// After a first round that sizes the engine's lists, a round of stickmen spawned and destroyed in
-// the running match allocates less than once per stickman (a build from the file made about two
-// hundred allocations each).
+// Stickmen spawned and destroyed in a running match allocate less than once per stickman (a build
+// from the file made about two hundred allocations each): the first round wakes copies the spawner
+// preloaded, which reserved what a first life grows; the second round reuses their storage.
 TEST(TemplateInstanceSteadyPlay, SpawningAStickmanAllocatesNothing) {
     TestDir dir;
     engine::Log::muteStderr = true;
@@ -126,7 +126,7 @@ TEST(TemplateInstanceSteadyPlay, SpawningAStickmanAllocatesNothing) {
         auto* spawner = eng.FindObjectOfType<CharacterContainer>();
         ASSERT_TRUE(spawner);
         engine::TemplateRef stickman{engine::LoadTemplate("Stickman")};
-        int64_t allocations = 0;
+        int64_t allocations[2] = {};
         for (int round = 0; round < 2; ++round) {
             int64_t before = AllocationCount();
             std::vector<SceneObject*> made;
@@ -137,12 +137,14 @@ TEST(TemplateInstanceSteadyPlay, SpawningAStickmanAllocatesNothing) {
             eng.Step(1.0f / 60.0f);
             for (SceneObject* o : made) engine::Destroy(o);
             eng.Step(1.0f / 60.0f);
-            allocations = AllocationCount() - before;
+            allocations[round] = AllocationCount() - before;
         }
         // The sanitizer preset is an unoptimised build whose library code allocates where the
         // release build does not; there the spawns still run under its checks, uncounted.
 #if !defined(__SANITIZE_ADDRESS__)
-        EXPECT_LT(allocations, 6);
+        // Only the engine's lists grow to hold six more (20 measured; without the reserving about 70).
+        EXPECT_LT(allocations[0], 30) << "first lives of preloaded copies";
+        EXPECT_LT(allocations[1], 6) << "reused storage";
 #else
         (void)allocations;
 #endif
