@@ -88,21 +88,29 @@ int ScoringPanel::ReversedOriginalWhich(const Side* x, const Side* y) const {
     return r;
 }
 
-std::vector<std::shared_ptr<SnakeAllegiance>> ScoringPanel::LiveSidesLowestFirst() const {
-    std::vector<std::shared_ptr<Side>> sides;
-    for (auto& e : sticksByAllegiance) sides.push_back(e.side);
-    // Stable: two AI sides with equal counts keep the order they were found in.
-    std::stable_sort(sides.begin(), sides.end(), [this](const auto& a, const auto& b) { return Which(a.get(), b.get()) < 0; });
-    return sides;
+ScoringPanel::Ranking ScoringPanel::LiveSidesLowestFirst() const {
+    Ranking r;
+    for (auto& e : sticksByAllegiance) {
+        if (r.size == Ranking::kMaxSides) {
+            engine::Log::Error("ScoringPanel: more live sides than " + std::to_string(Ranking::kMaxSides) +
+                               "; the rest are left out of the ranking");
+            break;
+        }
+        // Stable insertion: two AI sides with equal counts keep the order they were found in.
+        size_t k = r.size++;
+        for (; k > 0 && Which(e.side.get(), r.sides[k - 1].get()) < 0; --k) r.sides[k] = std::move(r.sides[k - 1]);
+        r.sides[k] = e.side;
+    }
+    return r;
 }
 
 ScoringPanel::Leader* ScoringPanel::GetLowestSnakeLeader() {
-    auto sides = LiveSidesLowestFirst();
+    Ranking sides = LiveSidesLowestFirst();
     if (sides.empty()) {
         engine::Log::Error("ScoringPanel: GetLowestSnakeLeader with no side left in the match");
         return nullptr;
     }
-    const auto* leader = leadersByAllegiance.Find(sides.front().get());
+    const auto* leader = leadersByAllegiance.Find(sides.sides[0].get());
     return leader ? leader->get() : nullptr;
 }
 
@@ -161,8 +169,9 @@ void ScoringPanel::OnLeaderKilled(Leader* leader) {
 
 engine::Routine ScoringPanel::MoveSticksAround() {
     int mine = ++sortGeneration_;
-    auto sides = LiveSidesLowestFirst();
-    for (size_t i = 0; i < sides.size(); ++i) {
+    const Ranking ranking = LiveSidesLowestFirst();
+    const auto& sides = ranking.sides;
+    for (size_t i = 0; i < ranking.size; ++i) {
         const auto* row = sticksByAllegiance.Find(sides[i].get());
         if (!row || !*row) continue;
         if (auto* h = slideRoutines_.Find(sides[i].get())) StopRoutine(*h);
@@ -170,7 +179,7 @@ engine::Routine ScoringPanel::MoveSticksAround() {
         slideRoutines_.Set(sides[i], StartRoutine(MoveSlowly(*row, (*row)->SlideRect(), distance, 0.5f)));
     }
     co_await engine::WaitForSeconds(0.5f);
-    for (size_t i = 0; i < sides.size(); ++i) {
+    for (size_t i = 0; i < ranking.size; ++i) {
         const auto* row = sticksByAllegiance.Find(sides[i].get());
         if (!row || !*row) continue;  // eliminated during the wait
         // A slide still running would write its end offset after the row has moved to its slot.

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,7 +56,14 @@ private:
     int Which(const Side* x, const Side* y) const;
     // Final ranking: negative when x places before y; on equal counts the player's side first.
     int ReversedOriginalWhich(const Side* x, const Side* y) const;
-    std::vector<std::shared_ptr<Side>> LiveSidesLowestFirst() const;
+    // The live sides held inline, so that re-sorting on every link allocates nothing.
+    struct Ranking {
+        static constexpr size_t kMaxSides = 16;  // far above any level's
+        std::array<std::shared_ptr<Side>, kMaxSides> sides;
+        size_t size = 0;
+        bool empty() const { return size == 0; }
+    };
+    Ranking LiveSidesLowestFirst() const;
     engine::Routine MoveSticksAround();
     engine::Routine MoveSlowly(engine::Ref<StickProgressBar> stick, engine::Ref<engine::RectTransform> rt, float distance,
                                float time);

@@ -150,6 +150,7 @@ engine::Routine SnakeLeader::SmartRunner() {
 engine::Routine SnakeLeader::AiRunner() {
     enum class Step { Decide, Roaming, Pick, Chase };
     std::vector<engine::Ref<IdleCharacter>> selected;
+    selected.reserve(64);  // more waiting stickmen than a level ever shows at once: no growth in the battle
     engine::Ref<SnakeRegular> target;
 
     co_await engine::WaitForSeconds(kAiFirstDelay);
