@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/io/Application.h"
 #include "engine/io/Assets.h"
 
 namespace GameSounds {
@@ -205,7 +206,11 @@ std::shared_ptr<engine::AudioClip> Make(const std::string& name) {
     for (const Recipe& r : kRecipes)
         if (name == r.name) {
             auto make = r.make;
-            return std::make_shared<engine::AudioClip>(name, make(true).size(), [make] { return make(false).Take(); });
+            auto clip = std::make_shared<engine::AudioClip>(name, make(true).size(), [make] { return make(false).Take(); });
+            // A window may be heard from its first frame: its sounds are made now, while the scene
+            // loads, not in the frame that first plays them.
+            if (!engine::Application::isHeadless) clip->samples();
+            return clip;
         }
     return nullptr;
 }
