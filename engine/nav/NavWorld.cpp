@@ -13,6 +13,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Capacity.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -430,9 +431,7 @@ void NavWorld::BuildSeparationGrid() {
     if (!(reach > 0)) return;
     PhysicsWorld& pw = PhysicsWorld::Get();
     g.source.clear();
-    // Reserves are doubled, not fitted: the bodies grow one spawn at a time.
-    if (g.source.capacity() < size_t(pw.proxyCount()))
-        g.source.reserve(std::max(size_t(pw.proxyCount()), 2 * g.source.capacity()));
+    ReserveDoubling(g.source, size_t(pw.proxyCount()));
     float lo[2] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
     float hi[2] = {-lo[0], -lo[1]};
     for (int i = 0; i < pw.proxyCount(); ++i) {
@@ -463,8 +462,7 @@ void NavWorld::BuildSeparationGrid() {
     // Counting sort by cell, stable in proxy order so that the push sums stay deterministic.
     const uint32_t cells = uint32_t(g.dimX) * uint32_t(g.dimZ);
     // Sized for the largest table this body count allows: a crowd spreading out allocates nothing.
-    if (g.cellStart.capacity() < size_t(maxCells) + 1)
-        g.cellStart.reserve(std::max(size_t(maxCells) + 1, 2 * g.cellStart.capacity()));
+    ReserveDoubling(g.cellStart, size_t(maxCells) + 1);
     g.cellStart.assign(cells + 1, 0);
     g.cellOf.resize(n);
     for (size_t k = 0; k < n; ++k) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Capacity.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -193,8 +194,7 @@ void PhysicsWorld::CarryOrder() {
     // Colliders that stayed keep their place under their new index; newcomers join at the end.
     // Every entry still names a slot of the last build, whose collider is null once removed.
     const int n = int(live_.size());
-    // Doubled, not fitted: the live set grows one spawn at a time.
-    if (placed_.capacity() < size_t(n)) placed_.reserve(std::max(size_t(n), 2 * placed_.capacity()));
+    ReserveDoubling(placed_, size_t(n));
     placed_.assign(size_t(n), 0);
     size_t kept = 0;
     for (const SortEntry& e : order_) {
