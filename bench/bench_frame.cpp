@@ -22,7 +22,6 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/gl/GlRenderer.h"
-#include "game/core/GlobalCallbacks.h"
 #include "game/match/Level.h"
 
 namespace {
@@ -79,13 +78,8 @@ void BM_WindowFrameAtMatchEnd(benchmark::State& state) {
         bench::UseGameData(dir);
         engine::Screen::width = 540;
         engine::Screen::height = 960;
-        GlobalCallbacks::LevelLoadedDlg.Register({&cut, &bench::CutTo60::OnLevelLoaded});
-        Options o;
-        o.autoplay = true;
-        o.scene = "Scene_Vorrel";
-        o.level = kFiveSnakeLevel;
-        o.matches = 0;
-        if (!BootGame(eng, o, 1)) {
+        cut.Listen();
+        if (!BootGame(eng, bench::MainScene(kFiveSnakeLevel, false), 1)) {
             state.SkipWithError("the main scene did not load");
             return;
         }

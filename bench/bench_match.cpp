@@ -22,7 +22,6 @@
 #include "engine/io/Application.h"
 #include "engine/io/Prefs.h"
 #include "engine/io/SceneLoader.h"
-#include "game/core/GlobalCallbacks.h"
 #include "game/match/Level.h"
 #include "game/match/LevelLoader.h"
 
@@ -43,12 +42,8 @@ void BM_WholeMatch(benchmark::State& state) {
         engine::Engine eng;
         eng.profile.enabled = true;
         bench::UseGameData(dir);
-        GlobalCallbacks::LevelLoadedDlg.Register({&cut, &bench::CutTo60::OnLevelLoaded});
-        Options o;
-        o.headless = true;
-        o.scene = "Scene_Vorrel";
-        o.level = kFourAiLevel;
-        o.matches = 0;
+        cut.Listen();
+        const Options o = bench::MainScene(kFourAiLevel, true);
         bool booted = false;
         for (auto _ : state) {
             int before = MatchReport::reported();
