@@ -45,8 +45,11 @@ glm::vec2 MenuAutopilot::TapPoint(engine::RectTransform& rect) {
 }
 
 template <class T>
-T* MenuAutopilot::Found<T>::Get() {
-    if (structure != engine::SceneObject::structureVersion || active != engine::SceneObject::activeVersion) {
+T* MenuAutopilot::Found<T>::Get(double now) {
+    const bool changed =
+        structure != engine::SceneObject::structureVersion || active != engine::SceneObject::activeVersion;
+    if (changed && now - lookedAt >= kLookAgain) {
+        lookedAt = now;
         structure = engine::SceneObject::structureVersion;
         active = engine::SceneObject::activeVersion;
         ref = engine::FindObjectOfType<T>();
@@ -56,16 +59,17 @@ T* MenuAutopilot::Found<T>::Get() {
 
 MenuAutopilot::Target MenuAutopilot::Find() {
     Target t;
+    const double now = engine::Time::unscaledTime;
     if (engine::Engine::Get().scenes().loadPending()) return t;
-    if (auto* popup = popup_.Get()) {
+    if (auto* popup = popup_.Get(now)) {
         engine::Button* confirm = ConfirmButton(*popup);
         engine::RectTransform* rect = confirm && confirm->IsInteractable() ? RectOf(&confirm->sceneObject()) : nullptr;
         if (!rect) return t;
         return {Menu::Consent, StateOf(1, *popup), TapPoint(*rect), "the consent panel's confirm button"};
     }
-    auto* screen = screen_.Get();
+    auto* screen = screen_.Get(now);
     if (!screen || !screen->acceptsTaps()) return t;
-    FakeLeaderboardManager* board = screen->leaderboardManager ? screen->leaderboardManager.get() : board_.Get();
+    FakeLeaderboardManager* board = screen->leaderboardManager ? screen->leaderboardManager.get() : board_.Get(now);
     if (board && board->IsLeaderboardVisible() && board->leaderboardUi) {
         LeaderboardUiContainer& list = *board->leaderboardUi;
         engine::RectTransform* rect = RectOf(list.tapToClose.get());

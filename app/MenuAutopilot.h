@@ -38,12 +38,16 @@ private:
     };
     Target Find();
     // The first active component of the type, found again only once some object gained or lost
-    // a component, changed parent or was switched on or off: a scene walk costs more than a frame.
+    // a component, changed parent or was switched on or off, and at most every `kLookAgain` real
+    // seconds: a match spawns and links every few frames, and a scene walk costs more than a frame.
+    // A person takes longer than that to notice a new screen.
+    static constexpr double kLookAgain = 0.5;
     template <class T>
     struct Found {
         uint64_t structure = ~uint64_t(0), active = ~uint64_t(0);
+        double lookedAt = -1e9;  // unscaled time of the last walk
         engine::Ref<T> ref;
-        T* Get();
+        T* Get(double now);
     };
 
     Found<TosPopup> popup_;
