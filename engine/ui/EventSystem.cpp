@@ -25,6 +25,8 @@ struct Routing : EngineState {
     std::map<int, PointerState> pointers;
     // True from Process's layout pass until the first handler runs: no code has moved anything since.
     bool layoutSettled = false;
+    // Process lays out at its first hit test, not before: a frame of drags alone needs none.
+    bool layoutPending = false;
     std::vector<Graphic*> hits;  // RaycastTop's, kept for its capacity
 };
 Routing& R() { return State<Routing>(); }
@@ -54,6 +56,11 @@ void Send(SceneObject* obj, const char* what, F&& f) {
 }
 
 SceneObject* HitObject(const glm::vec2& p) {
+    if (R().layoutPending) {
+        R().layoutPending = false;
+        UiSystem::UpdateLayout();
+        R().layoutSettled = true;
+    }
     Graphic* g = EventSystem::RaycastTop(p);
     return g ? &g->sceneObject() : nullptr;
 }
@@ -85,7 +92,6 @@ void Move(PointerState& s, const glm::vec2& p) {
     e.delta = p - e.position;
     e.position = p;
     if (!s.pressed) return;
-    e.pointerCurrentRaycast = HitObject(p);
     SceneObject* drag = e.pointerDrag.get();
     if (!drag) return;
     if (!e.dragging && glm::length(p - e.pressPosition) >= EventSystem::pixelDragThreshold) {
@@ -139,8 +145,7 @@ Graphic* EventSystem::RaycastTop(const glm::vec2& screen) {
 
 void EventSystem::Process(const std::vector<PointerEvent>& events) {
     if (events.empty()) return;
-    UiSystem::UpdateLayout();
-    R().layoutSettled = true;
+    R().layoutPending = true;
     for (const PointerEvent& ev : events) {
         PointerState& s = Pointers()[ev.fingerId];
         s.data.pointerId = ev.fingerId;
@@ -154,7 +159,7 @@ void EventSystem::Process(const std::vector<PointerEvent>& events) {
             case PointerEventType::Cancel: Release(s, ev.position, true); break;
         }
     }
-    R().layoutSettled = false;
+    R().layoutPending = R().layoutSettled = false;
 }
 
 void EventSystem::Submit() {

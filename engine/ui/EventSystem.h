@@ -33,7 +33,8 @@ struct PointerEventData {
     Ref<SceneObject> pointerPress;     // object that took the press (Up/Click go there)
     Ref<SceneObject> rawPointerPress;  // object of the graphic hit at the press
     Ref<SceneObject> pointerDrag;      // object that takes the drag
-    Ref<SceneObject> pointerCurrentRaycast;  // object of the graphic under the pointer now
+    // Object of the graphic under the pointer at its press and at its release; a drag does not hit-test.
+    Ref<SceneObject> pointerCurrentRaycast;
     bool dragging = false;
     bool eligibleForClick = false;
     int clickCount = 0;
