@@ -1,6 +1,8 @@
 #include "engine/core/Routine.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <exception>
 
 #include "engine/core/Component.h"
@@ -10,25 +12,63 @@
 
 namespace engine {
 namespace {
-// Free lists of coroutine frames by size class (64-byte steps). Blocks are kept for reuse while the
-// engine lives: the pool is as large as the most routines ever suspended at once. Under ASan frames
-// go straight to the heap so a use after the end of a routine is still caught.
+// Coroutine frames come from a pool of the engine, by size class (64-byte steps), carved out of
+// chunks that double per class: a match whose routines keep growing in number allocates a few
+// times, not once per frame. Each block starts with a header naming its pool, so a frame freed
+// while another engine is current, or after its own is gone, still goes back to the right place;
+// a pool whose engine ended lives on until its last frame is freed. Under ASan frames go straight
+// to the heap so a use after the end of a routine is still caught.
 constexpr std::size_t kFrameStep = 64, kFrameClasses = 32;
+constexpr std::size_t kHeader = alignof(std::max_align_t);  // keeps the frame itself aligned
+constexpr std::size_t kFirstChunkBlocks = 32, kChunkBytes = std::size_t(1) << 20;
 struct FreeFrame {
     FreeFrame* next;
+};
+struct FramePool;
+struct FrameHeader {
+    FramePool* pool;  // null: a block of its own on the heap
+};
+static_assert(sizeof(FrameHeader) <= kHeader);
+
+struct FramePool {
+    FreeFrame* freeFrames[kFrameClasses] = {};
+    std::size_t blocks[kFrameClasses] = {};  // made so far per class
+    void* chunks = nullptr;                  // each chunk's first word links the next
+    std::size_t live = 0;                    // blocks handed out and not yet given back
+    bool orphaned = false;                   // its engine is gone
+
+    ~FramePool() {
+        while (chunks) {
+            void* next = *static_cast<void**>(chunks);
+            ::operator delete(chunks);
+            chunks = next;
+        }
+    }
+    void Grow(std::size_t c) {
+        std::size_t stride = kHeader + (c + 1) * kFrameStep;
+        std::size_t n = std::max(kFirstChunkBlocks, blocks[c]);
+        n = std::max<std::size_t>(1, std::min(n, kChunkBytes / stride));
+        auto* chunk = static_cast<unsigned char*>(::operator new(kHeader + n * stride));
+        *reinterpret_cast<void**>(chunk) = chunks;
+        chunks = chunk;
+        for (std::size_t i = n; i-- > 0;) {
+            unsigned char* block = chunk + kHeader + i * stride;
+            reinterpret_cast<FrameHeader*>(block)->pool = this;
+            auto* f = reinterpret_cast<FreeFrame*>(block + kHeader);
+            f->next = freeFrames[c];
+            freeFrames[c] = f;
+        }
+        blocks[c] += n;
+    }
 };
 
 // The engine's scheduler and its pool of frames.
 struct Routines : EngineState {
     RoutineScheduler* scheduler = nullptr;
-    FreeFrame* freeFrames[kFrameClasses] = {};
+    FramePool* pool = new FramePool();
     ~Routines() override {
-        for (FreeFrame* f : freeFrames)
-            while (f) {
-                FreeFrame* next = f->next;
-                ::operator delete(f);
-                f = next;
-            }
+        pool->orphaned = true;
+        if (pool->live == 0) delete pool;
     }
 };
 RoutineScheduler* Scheduler() { return State<Routines>().scheduler; }
@@ -59,26 +99,37 @@ std::size_t FrameClass(std::size_t size) { return (size + kFrameStep - 1) / kFra
 }  // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) {
+    if (!kPoolFrames) return ::operator new(size);
     std::size_t c = FrameClass(size);
-    if (!kPoolFrames || c >= kFrameClasses) return ::operator new(size);
-    FreeFrame** freeFrames = State<Routines>().freeFrames;
-    if (FreeFrame* f = freeFrames[c]) {
-        freeFrames[c] = f->next;
-        return f;
+    if (c >= kFrameClasses || !HasCurrent()) {
+        auto* block = static_cast<unsigned char*>(::operator new(kHeader + size));
+        reinterpret_cast<FrameHeader*>(block)->pool = nullptr;
+        return block + kHeader;
     }
-    return ::operator new((c + 1) * kFrameStep);
+    FramePool& pool = *State<Routines>().pool;
+    if (!pool.freeFrames[c]) pool.Grow(c);
+    FreeFrame* f = pool.freeFrames[c];
+    pool.freeFrames[c] = f->next;
+    ++pool.live;
+    return f;
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
-    std::size_t c = FrameClass(size);
-    if (!kPoolFrames || c >= kFrameClasses || !HasCurrent()) {
+    if (!kPoolFrames) {
         ::operator delete(frame);
         return;
     }
-    FreeFrame** freeFrames = State<Routines>().freeFrames;
+    unsigned char* block = static_cast<unsigned char*>(frame) - kHeader;
+    FramePool* pool = reinterpret_cast<FrameHeader*>(block)->pool;
+    if (!pool) {
+        ::operator delete(block);
+        return;
+    }
+    std::size_t c = FrameClass(size);
     auto* f = static_cast<FreeFrame*>(frame);
-    f->next = freeFrames[c];
-    freeFrames[c] = f;
+    f->next = pool->freeFrames[c];
+    pool->freeFrames[c] = f;
+    if (--pool->live == 0 && pool->orphaned) delete pool;
 }
 
 namespace routine_detail {
@@ -95,6 +146,7 @@ RoutineScheduler::RoutineScheduler() {
     scheduler = this;
     slots_.resize(1);  // slot 0 means "none"
     slots_.reserve(1024);
+    free_.reserve(1024);
     for (auto* v : {&frameWait_, &frameBusy_, &endWait_, &endBusy_}) v->reserve(1024);
 }
 

@@ -243,4 +243,44 @@ TEST_F(RoutineTest, ExceptionEndsTheRoutineWithALogLine) {
     EXPECT_TRUE(log.Has(LogLevel::Error, "bad step"));
 }
 
+// Frames come from chunks of a pool of the engine: routines alive at once past a chunk keep their
+// own locals, and a frame that outlives its engine (or is freed while another engine is current)
+// is given back without touching freed memory.
+Routine Holds(int value, int* sum) {
+    int mine[8];
+    for (int& m : mine) m = value;
+    co_await NextFrame();
+    co_await NextFrame();
+    for (int m : mine) *sum += m;
+}
+
+TEST(RoutineFrames, ManyAtOnceAndFramesOutlivingTheirEngine) {
+    Routine made_without_engine = Steps("none", 1);
+    Routine outlives_to_nothing, outlives_to_other;
+    {
+        Engine first;
+        Host* host = SceneObject::Create("host")->AddComponent<Host>();
+        int sum = 0, expected = 0;
+        for (int i = 1; i <= 300; ++i) {
+            host->StartRoutine(Holds(i, &sum));
+            expected += 8 * i;
+        }
+        for (int f = 0; f < 3; ++f) first.Step(0.1f);
+        EXPECT_EQ(sum, expected) << "a frame overlapped another";
+        outlives_to_nothing = Steps("a", 1);
+        outlives_to_other = Steps("b", 1);
+    }
+    outlives_to_nothing = Routine();
+    {
+        Engine second;
+        outlives_to_other = Routine();  // back to the first engine's pool, which it then frees
+        Host* host = SceneObject::Create("host")->AddComponent<Host>();
+        int sum = 0;
+        for (int i = 0; i < 100; ++i) host->StartRoutine(Holds(1, &sum));
+        for (int f = 0; f < 3; ++f) second.Step(0.1f);
+        EXPECT_EQ(sum, 800);
+    }
+    made_without_engine = Routine();
+}
+
 }  // namespace
