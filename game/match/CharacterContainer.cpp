@@ -49,6 +49,8 @@ void CharacterContainer::OnLevelLoaded(Level* level) {
     // now so that spawning in the battle allocates nothing.
     float interval = SpawnInterval();
     if (interval > 0) engine::Preload(template_, int(float(level->timeLimitInSeconds) / interval) + 2);
+    for (auto& leader : snakeLeaders)
+        if (SnakeLeader* l = leader.get()) l->ReserveTailTrail(float(level->timeLimitInSeconds));
 }
 
 float CharacterContainer::SpawnInterval() const {

@@ -25,6 +25,7 @@ constexpr float kRoamWhenAlone = 1;
 constexpr float kRoamWhenDeclined = 0.3f;
 constexpr float kMinTrailStep = 0.01f;
 constexpr float kDisappearDelay = 5;
+constexpr size_t kTailTrailSlack = 16;  // the timer's first second and the last frames run past the limit
 }  // namespace
 
 void SnakeLeader::OnEnable() {
@@ -69,6 +70,10 @@ void SnakeLeader::RefreshAllegiance() {
     if (nameText && !IsPlayer()) nameText->color = allegiance->material->color;
 }
 
+void SnakeLeader::ReserveTailTrail(float seconds) {
+    if (intervalToSendPosition > 0 && seconds > 0) tailTrail.reserve(size_t(seconds / intervalToSendPosition) + kTailTrailSlack);
+}
+
 void SnakeLeader::OnBattleStarted() {
     GlobalCallbacks::BattleStarted.Unregister({this, &SnakeLeader::OnBattleStarted});
     bool player = IsPlayer();
@@ -100,6 +105,7 @@ void SnakeLeader::OnTriggerEnter(engine::Collider& other) {
     if (!stickman || stickman->GetState() != SnakeRegular::State::Waiting) return;
 
     SnakeRegular* formerFirst = charBehind.get();
+    if (!formerFirst) stickman->TakeTrailStorage(tailTrail);
     float speed = navController ? navController->movementSpeed : 0;
     stickman->LinkToSnake(allegiance, speed, this, formerFirst);
     if (aiOptions.percentSmartChoices > baseSmartPercent / 2) aiOptions.percentSmartChoices -= aiOptions.percentToDumbOnLink;

@@ -24,11 +24,15 @@ public:
     int baseSmartPercent = 0;
     engine::Ref<CameraOffsetManager> cameraOffsetManager;
     engine::Ref<NavMeshController> navController;
+    std::vector<glm::vec3> tailTrail;  // handed to the first stickman linked (ReserveTailTrail)
 
     bool IsPlayer() const { return allegiance && allegiance->isPlayer; }
     void Die() { DieRecursively(); }
     void Win() { WinRecursively(); }
     void RefreshAllegiance();
+    // Storage for the trail of the chain's end over a match of `seconds`: the first stickman linked
+    // stays the end and keeps every point, at most one per interval.
+    void ReserveTailTrail(float seconds);
     void OnBattleStarted();
     void OnTimerEnded();
 

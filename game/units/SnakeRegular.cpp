@@ -159,6 +159,11 @@ void SnakeRegular::SetNextPosition(const glm::vec3& position) {
         cachedLastPositions.push_back(position);
 }
 
+void SnakeRegular::TakeTrailStorage(std::vector<glm::vec3>& storage) {
+    if (cachedLastPositions.empty() && storage.empty() && storage.capacity() > cachedLastPositions.capacity())
+        cachedLastPositions.swap(storage);
+}
+
 void SnakeRegular::Reserve() {
     // What a stickman with a unit behind holds; the chain's end keeps every point and still grows.
     cachedLastPositions.reserve(size_t(std::max(nWaypointsToGoBack, 1)) + 1);

@@ -63,6 +63,8 @@ public:
                      SnakeRegular* behind);
     void RefreshFollowTarget(SnakeCharacter* inFront);
     void SetNextPosition(const glm::vec3& position);
+    // Swaps in `storage` (empty, larger) as the trail of a stickman that becomes its chain's end.
+    void TakeTrailStorage(std::vector<glm::vec3>& storage);
     engine::Color GetColorForHp(int hp) const;
 
     void Start() override;

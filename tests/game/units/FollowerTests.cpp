@@ -51,6 +51,25 @@ TEST_F(FollowerTest, TheSecondGetsNothingUntilTheFirstHasRecordedThreeAndRepeats
     EXPECT_EQ(second->cachedLastPositions.size(), 8u);
 }
 
+// The chain's end keeps every point; it takes storage its leader reserved for the match, so the
+// points of a whole match fit without growing it (the stickmen linked later keep their own).
+TEST_F(FollowerTest, TheChainsEndKeepsEveryPointInItsLeadersReservedStorage) {
+    SnakeLeader* leader = Leader({0, 0, 0}, Side(true, Color::blue()));
+    leader->ReserveTailTrail(20);  // 100 points at 0.2 s
+    SnakeRegular* tail = WaitingStickman({10, 0, 0});
+    SnakeRegular* first = WaitingStickman({-10, 0, 0});
+    leader->OnTriggerEnter(*tail->GetComponent<Collider>());
+    leader->OnTriggerEnter(*first->GetComponent<Collider>());
+    ASSERT_GE(tail->cachedLastPositions.capacity(), 100u);
+    EXPECT_LT(first->cachedLastPositions.capacity(), 100u);
+    const glm::vec3* storage = tail->cachedLastPositions.data();
+    for (int i = 1; i <= 100; ++i) first->SetNextPosition({float(i), 0, 0});
+    ASSERT_EQ(tail->cachedLastPositions.size(), 97u);
+    EXPECT_EQ(tail->cachedLastPositions.data(), storage);
+    EXPECT_EQ(tail->cachedLastPositions.front().x, 1);
+    EXPECT_EQ(tail->cachedLastPositions.back().x, 97);
+}
+
 TEST_F(FollowerTest, AnUntouchedStickmanDies1_05SecondsAfterItsColliderCameOn) {
     SnakeRegular* s = Stickman({0, 0, 0});
     s->parameters.waitingAgeSpeed = 20;  // the defaults: 100 hp, 5 per step, 20 steps a second
