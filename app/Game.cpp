@@ -18,6 +18,7 @@
 #include "game/GameTypes.h"
 #include "game/match/LevelLoader.h"
 #include "game/sound/MuteToggle.h"
+#include "game/units/UnitTypes.h"
 
 void RegisterAllTypes() {
     static std::once_flag once;
@@ -42,6 +43,7 @@ bool BootGame(engine::Engine& engine, const Options& options, uint64_t seed,
     }
     engine::RenderSystem::drawFrames = !options.headless;
     engine::InstallEngineModules(engine);
+    ApplyUnitContactLayers();
     engine::UiSystem::SetWorkUnseen(options.headlessUi);
     MuteToggle::ApplySaved();  // the sound switch as the player left it
     if (options.headless || options.autoplay) InstallAutopilot(engine, options.skillGiven ? options.skill : -1);

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <limits>
@@ -125,6 +126,8 @@ void PhysicsWorld::Rebuild() {
     bounds_.resize(n);
     big_.clear();
     narrowWidth_ = 0;
+    for (uint32_t rest = presentLayers_; rest; rest &= rest - 1) layerCount_[std::countr_zero(rest)] = 0;
+    presentLayers_ = triggerLayers_ = 0;
     for (int i = 0; i < n; ++i) {
         Collider* c = live_[i];
         Proxy& p = proxies_[i];
@@ -140,7 +143,10 @@ void PhysicsWorld::Rebuild() {
         }
         p.layer = c->sceneObject().layer;
         p.layerBit = LayerMask::Of(p.layer);
+        ++layerCount_[p.layer & 31];
+        presentLayers_ |= 1u << (p.layer & 31);
         p.trigger = c->isTrigger;
+        if (p.trigger) triggerLayers_ |= 1u << (p.layer & 31);
         const Aabb& b = bounds_[i];
         float width = b.max.x - b.min.x;
         // Negated so that NaN bounds count as big and stay out of the bands.
@@ -273,8 +279,61 @@ void PhysicsWorld::SweepBands(size_t i, size_t e0, size_t j, size_t e1) {
     }
 }
 
+bool PhysicsWorld::CoverLayers() {
+    // Layers that may make a pair: they touch, and one of the two has a trigger. A layer that
+    // may pair with itself is in the cover; of two others, the one with fewer colliders. Not
+    // the smallest cover, but the usual one is a few listeners among many.
+    uint32_t cover = 0;
+    for (uint32_t rest = presentLayers_; rest; rest &= rest - 1) {
+        const int a = std::countr_zero(rest);
+        uint32_t reach = layerMatrix_[a] & presentLayers_;
+        if (!((triggerLayers_ >> a) & 1u)) reach &= triggerLayers_;
+        if (((reach >> a) & 1u) && layerCount_[a] > 1) cover |= 1u << a;
+    }
+    for (uint32_t rest = presentLayers_ & ~cover; rest; rest &= rest - 1) {
+        const int a = std::countr_zero(rest);
+        uint32_t reach = layerMatrix_[a] & presentLayers_ & ~cover & ~(1u << a);
+        if (!((triggerLayers_ >> a) & 1u)) reach &= triggerLayers_;
+        for (; reach && !((cover >> a) & 1u); reach &= reach - 1) {
+            const int b = std::countr_zero(reach);
+            if (!((cover >> b) & 1u)) cover |= 1u << (layerCount_[a] <= layerCount_[b] ? a : b);
+        }
+    }
+    int covered = 0;
+    for (uint32_t rest = cover; rest; rest &= rest - 1) covered += layerCount_[std::countr_zero(rest)];
+    // Each collider of the cover costs about what the sweep spends on one of any kind.
+    if (3 * covered > int(proxies_.size())) return false;
+    coverMask_ = cover;
+    cover_.clear();
+    for (int i = 0; i < int(proxies_.size()); ++i)
+        if ((cover >> (proxies_[i].layer & 31)) & 1u) cover_.push_back(i);
+    return true;
+}
+
+void PhysicsWorld::FindPairsFromCover() {
+    // Every pair whose layers touch has an end in the cover: each of those looks up what it
+    // reaches, as a query would.
+    for (int i : cover_) {
+        const bool trigger = proxies_[i].trigger;
+        auto test = [&](int j) {
+            if (j == i || !(trigger || proxies_[j].trigger)) return;
+            // Met from both ends when both are in the cover: taken from the lower index.
+            if (j < i && ((coverMask_ >> (proxies_[j].layer & 31)) & 1u)) return;
+            TestPair(std::min(i, j), std::max(i, j));
+        };
+        ForEachNarrowInBox(bounds_[i], test);
+        for (int j : big_)
+            if (bounds_[i].Overlaps(bounds_[j])) test(j);
+    }
+}
+
 void PhysicsWorld::FindPairs() {
     pairs_.clear();
+    if (CoverLayers()) {
+        FindPairsFromCover();
+        std::sort(pairs_.begin(), pairs_.end());
+        return;
+    }
     // Narrow ones: each band against itself and the next.
     for (size_t g = 0; g + 1 < bands_.size(); ++g) {
         SweepBand(bands_[g].start, bands_[g + 1].start);

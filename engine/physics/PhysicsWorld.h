@@ -77,6 +77,10 @@ private:
     void SortOrder();
     void IndexBands();
     void FindPairs();
+    // The layers every pair that may touch has at least one end on; false when a sweep is
+    // cheaper (the cover holds too many of the colliders).
+    bool CoverLayers();
+    void FindPairsFromCover();
     void SweepBand(size_t s, size_t e);
     void SweepBands(size_t s0, size_t e0, size_t s1, size_t e1);
     void Candidate(const SortEntry& a, const SortEntry& b);
@@ -103,6 +107,11 @@ private:
     std::vector<uint8_t> placed_;   // scratch for CarryOrder
     std::vector<Band> bands_;       // the narrow part of order_ by band, then one end marker
     std::vector<int> big_;          // floors and walls: tested on their own
+    int layerCount_[32]{};          // colliders per layer in the last build
+    uint32_t presentLayers_ = 0;    // layers with a collider in the last build
+    uint32_t triggerLayers_ = 0;    // layers with a trigger in the last build
+    uint32_t coverMask_ = 0;        // as found by CoverLayers
+    std::vector<int> cover_;        // the colliders on those layers
     float narrowWidth_ = 0;         // widest narrow collider along x
 
     struct Pair {

@@ -1,6 +1,7 @@
 #include "game/units/UnitTypes.h"
 
 #include "engine/io/Registry.h"
+#include "engine/physics/Physics.h"
 #include "game/units/AllegianceContainer.h"
 #include "game/units/AnimationController.h"
 #include "game/units/BattleKickoff.h"
@@ -130,4 +131,11 @@ void RegisterUnitTypes() {
     RegisterRecords();
     RegisterUnits();
     RegisterRest();
+}
+
+void ApplyUnitContactLayers() {
+    for (int layer = 0; layer < 32; ++layer) {
+        engine::Physics::IgnoreLayerCollision(kStickmanLayer, layer, layer != kLeaderLayer);
+        engine::Physics::IgnoreLayerCollision(kLeaderLayer, layer, layer != kStickmanLayer);
+    }
 }

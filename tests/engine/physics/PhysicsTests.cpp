@@ -227,114 +227,142 @@ TEST_F(PhysicsTest, ManyMovingTriggersMatchBruteForce) {
 
 TEST_F(PhysicsTest, CrowdsAndBigCollidersMatchBruteForce) {
     // Contacts and queries must be exactly what a full scan finds while colliders drift, jump
-    // across the map, come and go, sit on band edges (z on multiples of 8) and span the world.
-    std::mt19937 rng(5);
-    auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
-    auto place = [&](Collider* c, bool onEdge) {
-        float z = onEdge ? 8.0f * float(int(uni(-5, 5))) : uni(-40, 40);
-        c->transform().SetPosition({uni(-40, 40), uni(-1, 1), z});
-        c->transform().SetRotation(glm::angleAxis(uni(0, 6.3f), glm::normalize(glm::vec3(uni(-1, 1), 1, uni(-1, 1)))));
+    // across the map, come and go, sit on band edges (z on multiples of 8) and span the world;
+    // with every layer touching every other (the sweep), and with layer pairs switched off so
+    // that a few layers end every pair that may touch (each of their colliders looks up what it
+    // reaches): a sparse layer against a crowded one, a layer touching itself and another, and
+    // a crowded layer touching only itself without triggers.
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> ignored;
+        std::vector<int> layers;  // drawn from for each collider
+        bool triggersOnFirstOnly;
     };
-    std::vector<Collider*> all;
-    auto spawn = [&](int kind) {
-        Collider* c;
-        if (kind == 0) {
-            auto* s = Make<SphereCollider>({}, rng() % 2);
-            s->radius = uni(0.2f, 3.5f);
-            c = s;
-        } else if (kind == 1) {
-            auto* k = Make<CapsuleCollider>({}, rng() % 2);
-            k->radius = uni(0.2f, 1.5f);
-            k->height = uni(0.5f, 6);
-            k->direction = int(rng() % 3);
-            c = k;
-        } else {
-            auto* b = Make<BoxCollider>({}, rng() % 2);
-            // One in four long enough to reach past the next band.
-            float longest = rng() % 4 == 0 ? 14.0f : 6.0f;
-            b->size = {uni(0.2f, longest), uni(0.2f, 6), uni(0.2f, longest)};
-            c = b;
-        }
-        place(c, rng() % 4 == 0);
-        all.push_back(c);
+    const Case cases[] = {
+        {"all touch", {}, {0}, false},
+        {"sparse against crowded", {{2, 2}, {1, 1}, {1, 3}, {2, 3}, {3, 3}}, {1, 2, 2, 2, 2, 2, 2, 3, 3, 3}, false},
+        {"self and other", {{2, 2}, {2, 3}, {3, 3}, {1, 3}}, {1, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3}, false},
+        {"triggers on one layer", {{1, 1}, {1, 3}, {2, 3}, {3, 3}}, {1, 2, 2, 2, 2, 2, 2, 2, 3, 3}, true},
     };
-    // A floor, a wall along z that is a trigger, one along x that is not.
-    const glm::vec3 big[] = {{200, 1, 200}, {3, 4, 200}, {200, 4, 3}};
-    for (int i = 0; i < 3; ++i) {
-        auto* b = Make<BoxCollider>({0, i == 0 ? -2.2f : 0.0f, i == 2 ? 20.0f : 0.0f}, i == 1);
-        b->size = big[i];
-        all.push_back(b);
-    }
-    for (int i = 0; i < 150; ++i) spawn(int(rng() % 3));
-
-    using Touch = std::pair<Collider*, Collider*>;
-    auto touching = [&] {
-        std::vector<Touch> out;
-        for (size_t i = 0; i < all.size(); ++i)
-            for (size_t j = i + 1; j < all.size(); ++j)
-                if ((all[i]->isTrigger || all[j]->isTrigger) &&
-                    shapes::Overlap(all[i]->ComputeWorldShape(), all[j]->ComputeWorldShape()))
-                    out.push_back(std::minmax(all[i], all[j]));
-        std::sort(out.begin(), out.end());
-        return out;
-    };
-    std::vector<Touch> before;
-    for (int round = 0; round < 8; ++round) {
-        SCOPED_TRACE(round);
-        if (round > 0) {
-            for (size_t i = 3; i < all.size(); ++i) {
-                Collider* c = all[i];
-                if (rng() % 8 == 0)
-                    place(c, rng() % 4 == 0);
-                else
-                    c->transform().Translate({uni(-0.5f, 0.5f), 0, uni(-0.5f, 0.5f)});
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        for (auto [a, b] : tc.ignored) Physics::IgnoreLayerCollision(a, b);
+        std::mt19937 rng(5);
+        auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        auto place = [&](Collider* c, bool onEdge) {
+            float z = onEdge ? 8.0f * float(int(uni(-5, 5))) : uni(-40, 40);
+            c->transform().SetPosition({uni(-40, 40), uni(-1, 1), z});
+            c->transform().SetRotation(
+                glm::angleAxis(uni(0, 6.3f), glm::normalize(glm::vec3(uni(-1, 1), 1, uni(-1, 1)))));
+        };
+        std::vector<Collider*> all;
+        auto spawn = [&](int kind) {
+            int layer = tc.layers[rng() % tc.layers.size()];
+            bool trigger = rng() % 2 && (!tc.triggersOnFirstOnly || layer == tc.layers[0]);
+            Collider* c;
+            if (kind == 0) {
+                auto* s = Make<SphereCollider>({}, trigger, layer);
+                s->radius = uni(0.2f, 3.5f);
+                c = s;
+            } else if (kind == 1) {
+                auto* k = Make<CapsuleCollider>({}, trigger, layer);
+                k->radius = uni(0.2f, 1.5f);
+                k->height = uni(0.5f, 6);
+                k->direction = int(rng() % 3);
+                c = k;
+            } else {
+                auto* b = Make<BoxCollider>({}, trigger, layer);
+                // One in four long enough to reach past the next band.
+                float longest = rng() % 4 == 0 ? 14.0f : 6.0f;
+                b->size = {uni(0.2f, longest), uni(0.2f, 6), uni(0.2f, longest)};
+                c = b;
             }
-            for (int k = 0; k < 5; ++k) {
-                size_t i = 3 + rng() % (all.size() - 3);
-                std::erase_if(before, [&](const Touch& t) { return t.first == all[i] || t.second == all[i]; });
-                DestroyImmediate(&all[i]->sceneObject());
-                all.erase(all.begin() + ptrdiff_t(i));
-                spawn(int(rng() % 3));
-            }
+            place(c, rng() % 4 == 0);
+            all.push_back(c);
+        };
+        // A floor, a wall along z that is a trigger, one along x that is not.
+        const glm::vec3 big[] = {{200, 1, 200}, {3, 4, 200}, {200, 4, 3}};
+        for (int i = 0; i < 3; ++i) {
+            int layer = tc.layers[size_t(i) % tc.layers.size()];
+            bool trigger = i == 1 && (!tc.triggersOnFirstOnly || layer == tc.layers[0]);
+            auto* b = Make<BoxCollider>({0, i == 0 ? -2.2f : 0.0f, i == 2 ? 20.0f : 0.0f}, trigger, layer);
+            b->size = big[i];
+            all.push_back(b);
         }
-        for (Collider* c : all) Rec(c).others.clear();
-        Step();
-        std::vector<Touch> now = touching(), expected, got;
-        std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(expected));
-        for (Collider* c : all)
-            for (Collider* o : Rec(c).others)
-                if (c < o) got.push_back({c, o});
-        std::sort(got.begin(), got.end());
-        EXPECT_EQ(got, expected);
-        before = now;
+        for (int i = 0; i < 150; ++i) spawn(int(rng() % 3));
 
-        for (int q = 0; q < 20; ++q) {
-            glm::vec3 at{uni(-45, 45), uni(-3, 3), uni(-45, 45)};
-            float r = uni(0, 4);
-            std::vector<Collider*> found = Physics::OverlapSphere(at, r), scan;
-            for (Collider* c : all)
-                if (shapes::OverlapSphere(c->ComputeWorldShape(), at, r)) scan.push_back(c);
-            std::sort(found.begin(), found.end());
-            std::sort(scan.begin(), scan.end());
-            EXPECT_EQ(found, scan);
-
-            const glm::vec3 axes[] = {{0, -1, 0}, {0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}};
-            glm::vec3 dir = q < 5 ? axes[q] : glm::normalize(glm::vec3(uni(-1, 1), uni(-0.3f, 0.3f), uni(-1, 1)));
-            float maxDistance = q % 3 == 0 ? uni(1, 30) : Physics::Infinity;
-            float best = maxDistance, t;
-            glm::vec3 n;
-            Collider* nearest = nullptr;
-            for (Collider* c : all)
-                if (shapes::Raycast(c->ComputeWorldShape(), at, dir, best, t, n) && (!nearest || t < best)) {
-                    nearest = c;
-                    best = t;
+        using Touch = std::pair<Collider*, Collider*>;
+        auto touching = [&] {
+            std::vector<Touch> out;
+            for (size_t i = 0; i < all.size(); ++i)
+                for (size_t j = i + 1; j < all.size(); ++j)
+                    if ((all[i]->isTrigger || all[j]->isTrigger) &&
+                        !Physics::GetIgnoreLayerCollision(all[i]->sceneObject().layer, all[j]->sceneObject().layer) &&
+                        shapes::Overlap(all[i]->ComputeWorldShape(), all[j]->ComputeWorldShape()))
+                        out.push_back(std::minmax(all[i], all[j]));
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        std::vector<Touch> before;
+        for (int round = 0; round < 8; ++round) {
+            SCOPED_TRACE(round);
+            if (round > 0) {
+                for (size_t i = 3; i < all.size(); ++i) {
+                    Collider* c = all[i];
+                    if (rng() % 8 == 0)
+                        place(c, rng() % 4 == 0);
+                    else
+                        c->transform().Translate({uni(-0.5f, 0.5f), 0, uni(-0.5f, 0.5f)});
                 }
-            RaycastHit hit;
-            ASSERT_EQ(Physics::Raycast(Ray{at, dir}, hit, maxDistance), nearest != nullptr);
-            if (nearest) {
-                EXPECT_NEAR(hit.distance, best, 1e-5f * (1 + best));  // the direction is renormalised
+                for (int k = 0; k < 5; ++k) {
+                    size_t i = 3 + rng() % (all.size() - 3);
+                    std::erase_if(before, [&](const Touch& t) { return t.first == all[i] || t.second == all[i]; });
+                    DestroyImmediate(&all[i]->sceneObject());
+                    all.erase(all.begin() + ptrdiff_t(i));
+                    spawn(int(rng() % 3));
+                }
+            }
+            for (Collider* c : all) Rec(c).others.clear();
+            Step();
+            std::vector<Touch> now = touching(), expected, got;
+            std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(expected));
+            for (Collider* c : all)
+                for (Collider* o : Rec(c).others)
+                    if (c < o) got.push_back({c, o});
+            std::sort(got.begin(), got.end());
+            EXPECT_EQ(got, expected);
+            EXPECT_FALSE(now.empty());
+            before = now;
+            for (int q = 0; q < 20; ++q) {
+                glm::vec3 at{uni(-45, 45), uni(-3, 3), uni(-45, 45)};
+                float r = uni(0, 4);
+                std::vector<Collider*> found = Physics::OverlapSphere(at, r), scan;
+                for (Collider* c : all)
+                    if (shapes::OverlapSphere(c->ComputeWorldShape(), at, r)) scan.push_back(c);
+                std::sort(found.begin(), found.end());
+                std::sort(scan.begin(), scan.end());
+                EXPECT_EQ(found, scan);
+
+                const glm::vec3 axes[] = {{0, -1, 0}, {0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}};
+                glm::vec3 dir = q < 5 ? axes[q] : glm::normalize(glm::vec3(uni(-1, 1), uni(-0.3f, 0.3f), uni(-1, 1)));
+                float maxDistance = q % 3 == 0 ? uni(1, 30) : Physics::Infinity;
+                float best = maxDistance, t;
+                glm::vec3 n;
+                Collider* nearest = nullptr;
+                for (Collider* c : all)
+                    if (shapes::Raycast(c->ComputeWorldShape(), at, dir, best, t, n) && (!nearest || t < best)) {
+                        nearest = c;
+                        best = t;
+                    }
+                RaycastHit hit;
+                ASSERT_EQ(Physics::Raycast(Ray{at, dir}, hit, maxDistance), nearest != nullptr);
+                if (nearest) {
+                    EXPECT_NEAR(hit.distance, best, 1e-5f * (1 + best));  // the direction is renormalised
+                }
             }
         }
+        for (Collider* c : all) DestroyImmediate(&c->sceneObject());
+        for (auto [a, b] : tc.ignored) Physics::IgnoreLayerCollision(a, b, false);
     }
 }
 
