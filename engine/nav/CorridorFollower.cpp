@@ -20,33 +20,6 @@ constexpr float kCornerReach = 0.3f;
 const float kNearExtents[3] = {2, 4, 2};
 const float kWideExtents[3] = {12, 8, 12};
 
-// A step that ends inside the (convex) polygon it starts on needs no surface search.
-bool InsidePoly(const dtMeshTile* tile, const dtPoly* poly, const float* p) {
-    if (poly->getType() != DT_POLYTYPE_GROUND) return false;
-    float verts[DT_VERTS_PER_POLYGON * 3];
-    for (int i = 0; i < poly->vertCount; ++i) dtVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
-    return dtPointInPolygon(p, verts, poly->vertCount);
-}
-
-// Most floors are flat: a polygon whose vertices and detail vertices share one height needs no
-// search of its detail triangles.
-bool PolyHeight(const dtNavMeshQuery& q, dtPolyRef ref, const dtMeshTile* tile, const dtPoly* poly, const float* pos, float& h) {
-    if (poly->getType() == DT_POLYTYPE_GROUND) {
-        const float y = tile->verts[poly->verts[0] * 3 + 1];
-        bool flat = true;
-        for (int i = 1; i < poly->vertCount; ++i) flat &= tile->verts[poly->verts[i] * 3 + 1] == y;
-        if (flat && tile->detailMeshes) {
-            const dtPolyDetail& pd = tile->detailMeshes[poly - tile->polys];
-            for (int j = 0; j < pd.vertCount; ++j) flat &= tile->detailVerts[(pd.vertBase + j) * 3 + 1] == y;
-        }
-        if (flat) {
-            h = y;
-            return true;
-        }
-    }
-    return dtStatusSucceed(q.getPolyHeight(ref, pos, &h));
-}
-
 // The stretch of the edge between two linked polygons that the link really spans (a seam edge may
 // be linked to a neighbour over part of its length).
 bool Portal(const dtNavMesh& nav, dtPolyRef from, dtPolyRef to, float* left, float* right) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
@@ -33,6 +34,42 @@ inline float AlongCorners(const glm::vec3& from, const float* corners, const uns
     }
     if (n == 0 || !(flags[n - 1] & DT_STRAIGHTPATH_END)) d += glm::length(glm::vec3(end[0], end[1], end[2]) - prev);
     return d;
+}
+
+// Whether p lies over the (convex) polygon seen from above: the same crossing test, term for term, as
+// the library's own, read straight from the tile's vertices instead of a copy of them.
+inline bool InsidePoly(const dtMeshTile* tile, const dtPoly* poly, const float* p) {
+    if (poly->getType() != DT_POLYTYPE_GROUND) return false;
+    const float* v = tile->verts;
+    const int n = poly->vertCount;
+    bool in = false;
+    for (int i = 0, j = n - 1; i < n; j = i++) {
+        const float* vi = &v[poly->verts[i] * 3];
+        const float* vj = &v[poly->verts[j] * 3];
+        if (((vi[2] > p[2]) != (vj[2] > p[2])) && (p[0] < (vj[0] - vi[0]) * (p[2] - vi[2]) / (vj[2] - vi[2]) + vi[0]))
+            in = !in;
+    }
+    return in;
+}
+
+// The height of polygon ref at p, which lies over it. Most floors are flat: a polygon whose vertices
+// and detail vertices share one height needs no search of its detail triangles.
+inline bool PolyHeight(const dtNavMeshQuery& q, dtPolyRef ref, const dtMeshTile* tile, const dtPoly* poly, const float* p,
+                       float& h) {
+    if (poly->getType() == DT_POLYTYPE_GROUND) {
+        const float y = tile->verts[poly->verts[0] * 3 + 1];
+        bool flat = true;
+        for (int i = 1; i < poly->vertCount; ++i) flat &= tile->verts[poly->verts[i] * 3 + 1] == y;
+        if (flat && tile->detailMeshes) {
+            const dtPolyDetail& pd = tile->detailMeshes[poly - tile->polys];
+            for (int j = 0; j < pd.vertCount; ++j) flat &= tile->detailVerts[(pd.vertBase + j) * 3 + 1] == y;
+        }
+        if (flat) {
+            h = y;
+            return true;
+        }
+    }
+    return dtStatusSucceed(q.getPolyHeight(ref, p, &h));
 }
 
 }  // namespace engine

@@ -54,16 +54,40 @@ bool Nearest(NavMesh& m, const glm::vec3& p, dtPolyRef& ref, glm::vec3& out) {
 
 // The point on polygon ref straight above or below p, when p lies over it within climbing height:
 // then it is also what the nearest-polygon search would return.
+bool OverPoly(NavMesh& m, dtPolyRef ref, const dtMeshTile* tile, const dtPoly* poly, const glm::vec3& p, glm::vec3& out) {
+    float h;
+    if (!InsidePoly(tile, poly, &p.x) || !PolyHeight(*m.query(), ref, tile, poly, &p.x, h)) return false;
+    if (std::fabs(h - p.y) > tile->header->walkableClimb) return false;
+    out = {p.x, h, p.z};
+    return true;
+}
+
 bool OnPoly(NavMesh& m, dtPolyRef ref, const glm::vec3& p, glm::vec3& out) {
     const dtMeshTile* tile = nullptr;
     const dtPoly* poly = nullptr;
     if (!ref || dtStatusFailed(m.navMesh()->getTileAndPolyByRef(ref, &tile, &poly))) return false;
-    float closest[3];
-    bool over = false;
-    if (dtStatusFailed(m.query()->closestPointOnPoly(ref, &p.x, closest, &over)) || !over) return false;
-    if (std::fabs(closest[1] - p.y) > tile->header->walkableClimb) return false;
-    out = {closest[0], closest[1], closest[2]};
-    return true;
+    return OverPoly(m, ref, tile, poly, p, out);
+}
+
+// The same on one of the polygons linked to ref: a point one step past the last lies there far more
+// often than not, and a look at a few neighbours costs a fraction of the search.
+bool OnNeighbour(NavMesh& m, dtPolyRef ref, const glm::vec3& p, dtPolyRef& found, glm::vec3& out) {
+    const dtNavMesh& nav = *m.navMesh();
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (!ref || dtStatusFailed(nav.getTileAndPolyByRef(ref, &tile, &poly))) return false;
+    for (unsigned l = poly->firstLink; l != DT_NULL_LINK; l = tile->links[l].next) {
+        const dtPolyRef n = tile->links[l].ref;
+        const dtMeshTile* nt = nullptr;
+        const dtPoly* np = nullptr;
+        nav.getTileAndPolyByRefUnsafe(n, &nt, &np);
+        // The search's filter test (its own body is not exported).
+        const dtQueryFilter& f = m.filter();
+        if (!(np->flags & f.getIncludeFlags()) || (np->flags & f.getExcludeFlags()) || !OverPoly(m, n, nt, np, p, out)) continue;
+        found = n;
+        return true;
+    }
+    return false;
 }
 
 // A target moved within the polygon that ends the agent's full path keeps that path: the corridor's
@@ -262,9 +286,10 @@ bool NavWorld::RequestTarget(NavMeshAgent& a, const glm::vec3& target) {
     // A steered leader's next target is nearly always on the polygon of its last one: snap there
     // without searching.
     const dtCrowdAgent* ag = a.crowdIndex_ >= 0 ? m->crowd()->getAgent(a.crowdIndex_) : nullptr;
-    if (ag && ag->targetState == DT_CROWDAGENT_TARGET_VALID && OnPoly(*m, ag->targetRef, target, p))
+    const bool near = ag && ag->targetState == DT_CROWDAGENT_TARGET_VALID;
+    if (near && OnPoly(*m, ag->targetRef, target, p))
         ref = ag->targetRef;
-    else if (!Nearest(*m, target, ref, p)) {
+    else if (!(near && OnNeighbour(*m, ag->targetRef, target, ref, p)) && !Nearest(*m, target, ref, p)) {
         a.path_ = NavMeshAgent::PathState::Failed;
         a.destination_ = target;
         a.remaining_ = NavMeshAgent::Infinity;
@@ -280,14 +305,16 @@ bool NavWorld::RequestTarget(NavMeshAgent& a, const glm::vec3& target) {
 }
 
 // A follower's next point is nearly always on the polygon its corridor ends on (its last point's),
-// or on the one it stands on: snap there without searching.
+// on the one it stands on, or next to the first: snap there without searching.
 bool NavWorld::RequestFollowerTarget(NavMeshAgent& a, const glm::vec3& target) {
     NavMesh& m = *current_;
     CorridorFollower& fs = *m.followers();
     CorridorFollower::Follower& f = fs.follower(a.followerIndex_);
     dtPolyRef ref = f.corridor.getLastPoly();
     glm::vec3 p;
-    if (!OnPoly(m, ref, target, p) && !OnPoly(m, ref = a.polyRef_, target, p) && !Nearest(m, target, ref, p)) {
+    const dtPolyRef last = ref;
+    if (!OnPoly(m, ref, target, p) && !OnPoly(m, ref = a.polyRef_, target, p) && !OnNeighbour(m, last, target, ref, p) &&
+        !Nearest(m, target, ref, p)) {
         a.path_ = NavMeshAgent::PathState::Failed;
         a.destination_ = target;
         a.remaining_ = NavMeshAgent::Infinity;

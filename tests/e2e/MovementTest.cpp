@@ -1,6 +1,8 @@
 // Whole matches on every level, watched frame by frame for a chain that breaks on screen: a follower
 // parked behind an obstacle while the unit in front runs off, an agent that says it moves and does
 // not, a follower that ends up out of its chain's order.
+// Leaders are watched for walking into each other: the frames where two touch (the crowd pushes
+// overlapping agents apart, so avoidance shows in how often they get that near), and the least gap.
 //
 // CI plays a few seeds per level; VORREL_STUCK_SEEDS=N plays N (the figures go to stdout).
 #include <gtest/gtest.h>
@@ -8,8 +10,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "MainScene.h"
 #include "TestDir.h"
@@ -48,6 +52,8 @@ struct MatchFigures {
     float stillPlayer = 0;  // counted apart: a finger held into a wall pushes on it, as it should
     float stillFollower = 0;
     float disorder = 0;  // a follower that overtook its front
+    int touchFrames = 0;  // frames with two leaders within the sum of their radii (1 % slack)
+    float leaderGap = std::numeric_limits<float>::infinity();  // least flat distance of two leaders
     bool finished = false;
 };
 
@@ -55,9 +61,12 @@ class Watcher {
 public:
     void Observe(engine::Engine& eng, float dt) {
         ++stamp_;
+        leaders_.clear();
         for (SnakeLeader* leader : eng.FindObjectsOfType<SnakeLeader>()) {
             NavMeshController* mover = leader->navController.get();
             if (!mover || !mover->isActiveAndEnabled()) continue;  // dead
+            if (const engine::NavMeshAgent* a = mover->_navMeshAgent.get())
+                leaders_.push_back({leader->transform().position(), a->radius});
             Still(leader, leader->transform().position(), mover->IsMoving(), dt,
                   leader->IsPlayer() ? figures.stillPlayer : figures.stillAi);
             const SnakeCharacter* front = leader;
@@ -67,6 +76,7 @@ public:
             }
         }
         std::erase_if(tracks_, [&](const auto& kv) { return kv.second.stamp != stamp_; });
+        Spacing();
     }
 
     MatchFigures figures;
@@ -77,6 +87,22 @@ private:
         glm::vec3 anchor{0};
         float still = 0, parked = 0, disorder = 0;
     };
+
+    struct Body {
+        glm::vec3 p;
+        float radius;
+    };
+
+    void Spacing() {
+        bool touch = false;
+        for (size_t i = 0; i < leaders_.size(); ++i)
+            for (size_t j = i + 1; j < leaders_.size(); ++j) {
+                const float d = Flat(leaders_[i].p, leaders_[j].p);
+                figures.leaderGap = std::min(figures.leaderGap, d);
+                touch |= d < (leaders_[i].radius + leaders_[j].radius) * 1.01f;
+            }
+        figures.touchFrames += touch;
+    }
 
     Track& Of(const void* unit) {
         Track& t = tracks_[unit];
@@ -127,6 +153,7 @@ private:
     }
 
     std::unordered_map<const void*, Track> tracks_;
+    std::vector<Body> leaders_;
     uint64_t stamp_ = 0;
 };
 
@@ -167,11 +194,13 @@ TEST(Movement, NoChainBreaksOnScreenOnAnyLevel) {
     engine::Log::muteStderr = true;
     const char* names[] = {"Meadow", "Dunes", "Harbor", "Glacier", "Canyon", "Neon"};
     const int seeds = SeedsPerLevel();
-    std::printf("%-8s %7s %7s %9s %5s %8s %9s %9s %9s %8s %9s\n", "level", "matches", "parked", "longest_s", "gap",
-                "still_ai", "longest_s", "still_fol", "still_pl", "disorder", "longest_s");
+    std::printf("%-8s %7s %7s %9s %5s %8s %9s %9s %9s %8s %9s %8s %7s\n", "level", "matches", "parked", "longest_s", "gap",
+                "still_ai", "longest_s", "still_fol", "still_pl", "disorder", "longest_s", "touch", "min_gap");
     for (int level = 0; level < 6; ++level) {
         int parked = 0, stillAi = 0, stillFollower = 0, stillPlayer = 0, disorder = 0;
         float longestPark = 0, worstGap = 0, longestStillAi = 0, longestDisorder = 0;
+        int touchFrames = 0;
+        float leaderGap = std::numeric_limits<float>::infinity();
         for (int s = 1; s <= seeds; ++s) {
             SCOPED_TRACE(std::string(names[level]) + " seed " + std::to_string(s));
             MatchFigures m = PlayWatched(level, uint64_t(s));
@@ -187,13 +216,16 @@ TEST(Movement, NoChainBreaksOnScreenOnAnyLevel) {
             }
             longestStillAi = std::max(longestStillAi, m.stillAi);
             longestDisorder = std::max(longestDisorder, m.disorder);
+            touchFrames += m.touchFrames;
+            leaderGap = std::min(leaderGap, m.leaderGap);
             EXPECT_LT(m.parked, kStuckSeconds) << "a follower stayed short of its point while its front ran off";
             EXPECT_LT(m.stillAi, kStuckSeconds) << "an AI leader reported movement without moving";
             EXPECT_LT(m.stillFollower, kStuckSeconds) << "a follower reported movement without moving";
             EXPECT_LT(m.disorder, kOrderSeconds) << "a follower sat out of its chain's order";
         }
-        std::printf("%-8s %7d %7d %9.1f %5.0f %8d %9.1f %9d %9d %8d %9.1f\n", names[level], seeds, parked, longestPark,
-                    worstGap, stillAi, longestStillAi, stillFollower, stillPlayer, disorder, longestDisorder);
+        std::printf("%-8s %7d %7d %9.1f %5.0f %8d %9.1f %9d %9d %8d %9.1f %8d %7.2f\n", names[level], seeds, parked,
+                    longestPark, worstGap, stillAi, longestStillAi, stillFollower, stillPlayer, disorder, longestDisorder,
+                    touchFrames, leaderGap);
         std::fflush(stdout);
     }
     engine::Log::muteStderr = false;

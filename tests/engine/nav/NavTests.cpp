@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
+#include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourTileCache.h>
@@ -13,6 +16,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavSteering.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -398,6 +402,40 @@ TEST_F(NavTest, AgentAvoidanceFromAFileIsOneOfItsLevels) {
         EXPECT_EQ(o->GetComponent<NavMeshAgent>()->obstacleAvoidance, level);
     }
     for (int f = 0; f < 3; ++f) engine.Step(kDt);
+}
+
+// The shortcuts that skip a nearest-polygon search must say "over it" exactly when the library's own
+// test does, on vertices and edges too, or a follower would snap to another polygon than the search.
+TEST_F(NavTest, InsidePolyAgreesWithTheLibrarysTestOnEdgesAndCorners) {
+    Step();
+    const dtNavMesh* nav = Navigation::activeMesh()->navMesh();
+    int checked = 0;
+    for (int t = 0; t < nav->getMaxTiles(); ++t) {
+        const dtMeshTile* tile = nav->getTile(t);
+        if (!tile->header) continue;
+        for (int i = 0; i < tile->header->polyCount; ++i) {
+            const dtPoly* poly = &tile->polys[i];
+            const int n = poly->vertCount;
+            float verts[DT_VERTS_PER_POLYGON * 3], c[3] = {0, 0, 0};
+            for (int k = 0; k < n; ++k) {
+                dtVcopy(&verts[k * 3], &tile->verts[poly->verts[k] * 3]);
+                dtVmad(c, c, &verts[k * 3], 1.0f / float(n));
+            }
+            std::vector<std::array<float, 3>> points{{c[0], c[1], c[2]}};
+            for (int k = 0; k < n; ++k) {
+                const float* a = &verts[k * 3];
+                const float* b = &verts[((k + 1) % n) * 3];
+                for (float s : {0.0f, 0.5f, 1e-7f}) points.push_back({a[0] + (b[0] - a[0]) * s, a[1], a[2] + (b[2] - a[2]) * s});
+                for (float s : {0.999f, 1.0f, 1.001f}) points.push_back({c[0] + (a[0] - c[0]) * s, c[1], c[2] + (a[2] - c[2]) * s});
+            }
+            for (const auto& p : points) {
+                EXPECT_EQ(InsidePoly(tile, poly, p.data()), dtPointInPolygon(p.data(), verts, n))
+                    << "poly " << i << " at " << p[0] << ", " << p[2];
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 }  // namespace
