@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/anim/StickFigureRenderer.h"
+#include "engine/core/Capacity.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/io/Registry.h"
@@ -35,6 +36,13 @@ void AnimationSystem::Add(Animator& a) { Insert(animators_, a); }
 void AnimationSystem::Remove(Animator& a) { Erase(animators_, a); }
 void AnimationSystem::Add(ParticleSystem& p) { Insert(particles_, p); }
 void AnimationSystem::Remove(ParticleSystem& p) { Erase(particles_, p); }
+
+void AnimationSystem::ReserveOneMoreAnimator() {
+    ReserveDoubling(animators_, OneMoreRoom(animatorRoom_, animators_.size()));
+}
+void AnimationSystem::ReserveOneMoreParticles() {
+    ReserveDoubling(particles_, OneMoreRoom(particleRoom_, particles_.size()));
+}
 
 void AnimationSystem::Step(float dt) {
     for (Animator* a : animators_) a->Tick(dt);

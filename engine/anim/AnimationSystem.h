@@ -18,6 +18,9 @@ public:
     void Add(ParticleSystem& p);
     void Remove(ParticleSystem& p);
     void Step(float dt);
+    // A preloaded copy's animator or particle system: its list makes room for it.
+    void ReserveOneMoreAnimator();
+    void ReserveOneMoreParticles();
 
 private:
     // Swap-remove lists; each item keeps its slot.
@@ -27,6 +30,7 @@ private:
     static void Erase(std::vector<T*>& list, T& item);
     std::vector<Animator*> animators_;
     std::vector<ParticleSystem*> particles_;
+    size_t animatorRoom_ = 0, particleRoom_ = 0;
 };
 
 }  // namespace engine

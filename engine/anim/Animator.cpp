@@ -24,6 +24,7 @@ void Animator::Reserve() {
                                           : controller                ? controller.get()
                                                                       : AnimatorController::StickFigure().get();
     params_.reserve(rc->controller().states.size());
+    AnimationSystem::Get().ReserveOneMoreAnimator();
 }
 
 void Animator::EnsureController() {

@@ -29,6 +29,10 @@ void ParticleSystem::Awake() {
 }
 void ParticleSystem::OnEnable() { AnimationSystem::Get().Add(*this); }
 void ParticleSystem::OnDisable() { AnimationSystem::Get().Remove(*this); }
+void ParticleSystem::Reserve() {
+    AnimationSystem::Get().ReserveOneMoreParticles();
+    State<ParticleSeeds>();  // made now, not at the first awake in play
+}
 ParticleSystem::~ParticleSystem() { AnimationSystem::Get().Remove(*this); }
 
 float ParticleSystem::NextUnit() {

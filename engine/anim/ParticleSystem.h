@@ -44,6 +44,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void Reserve() override;
     ~ParticleSystem() override;
 
 private:

@@ -18,6 +18,8 @@ Engine::Engine() {
     updaters_.reserve(256);
     lateUpdaters_.reserve(256);
     startQueue_.reserve(256);
+    destroyQueue_.reserve(256);
+    destroyBatch_.reserve(256);
 }
 
 Engine::~Engine() {

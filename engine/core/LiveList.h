@@ -3,6 +3,7 @@
 #include <cassert>
 #include <vector>
 
+#include "engine/core/Capacity.h"
 #include "engine/core/Context.h"
 
 namespace engine {
@@ -14,6 +15,11 @@ class LiveList {
 public:
     static const std::vector<T*>& All() { return List(); }
     static void Add(T* c) { List().push_back(c); }
+    // Room for one more preloaded copy's component (its Reserve calls it), so spawning grows nothing.
+    static void ReserveOneMore() {
+        Items& s = State<Items>();
+        ReserveDoubling(s.items, OneMoreRoom(s.room, s.items.size()));
+    }
     static void Remove(T* c) {
         auto& l = List();
         auto end = std::remove(l.begin(), l.end(), c);
@@ -24,6 +30,7 @@ public:
 private:
     struct Items : EngineState {
         std::vector<T*> items;
+        size_t room = 0;
     };
     static std::vector<T*>& List() { return State<Items>().items; }
 };

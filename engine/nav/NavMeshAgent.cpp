@@ -9,6 +9,7 @@
 namespace engine {
 
 void NavMeshAgent::OnEnable() { NavWorld::Get().AddAgent(*this); }
+void NavMeshAgent::Reserve() { NavWorld::Get().ReserveOneMore(); }
 void NavMeshAgent::OnDisable() {
     // Leaving the crowd drops the path, as a fresh enable starts without one.
     NavWorld::Get().RemoveAgent(*this);

@@ -59,6 +59,7 @@ public:
     void OnEnable() override;
     // Leaves the crowd and drops the path.
     void OnDisable() override;
+    void Reserve() override;
     ~NavMeshAgent() override;
 
 private:

@@ -195,6 +195,18 @@ void NavWorld::AddAgent(NavMeshAgent& a) {
     if (mesh()) Place(a, p);
 }
 
+void NavWorld::ReserveOneMore() {
+    ReserveDoubling(agents_, OneMoreRoom(agentRoom_, agents_.size()));
+    // The grid holds the round bodies of the last physics build; the copy brings one more.
+    const size_t n = OneMoreRoom(bodyRoom_, size_t(PhysicsWorld::Get().proxyCount()));
+    SeparationGrid& g = sep_;
+    for (auto* v : {&g.x, &g.z, &g.yMin, &g.yMax}) ReserveDoubling(*v, n);
+    ReserveDoubling(g.owner, n);
+    ReserveDoubling(g.cellOf, n);
+    ReserveDoubling(g.source, n);
+    ReserveDoubling(g.cellStart, 4 * n + 65);  // the largest table BuildSeparationGrid allows
+}
+
 void NavWorld::RemoveAgent(NavMeshAgent& a) {
     if (!a.registered_) return;
     Unplace(a);

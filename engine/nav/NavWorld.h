@@ -38,6 +38,9 @@ public:
 
     void Step(float dt);
     int agentCount() const { return int(agents_.size()); }
+    // A preloaded copy's agent: the agent list and the separation grid make room for it and its
+    // body, so spawning it grows neither.
+    void ReserveOneMore();
     NavBakeMemory& bakeMemory() { return bakes_; }
 
 private:
@@ -59,6 +62,7 @@ private:
 
     std::vector<NavMeshSurface*> surfaces_;
     std::vector<NavMeshAgent*> agents_;
+    size_t agentRoom_ = 0, bodyRoom_ = 0;  // ReserveOneMore
     std::vector<NavMeshObstacle*> obstacles_;
     NavMesh* current_ = nullptr;
     NavMeshSurface* currentSurface_ = nullptr;

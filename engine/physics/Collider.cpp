@@ -40,6 +40,7 @@ Aabb SegmentBounds(const glm::vec3& a, const glm::vec3& b, float r) {
 Collider::~Collider() { PhysicsWorld::Get().Remove(*this); }
 void Collider::OnEnable() { PhysicsWorld::Get().Add(*this); }
 void Collider::OnDisable() { PhysicsWorld::Get().Remove(*this); }
+void Collider::Reserve() { PhysicsWorld::Get().ReserveOneMore(); }
 
 bool Collider::RefreshWorldShape() {
     uint64_t stamp = transform().worldStamp();

@@ -47,6 +47,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void Reserve() override;
 
 protected:
     // The shape's own fields (radius, size...), as compared to tell whether the shape changed.

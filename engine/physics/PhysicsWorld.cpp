@@ -19,6 +19,7 @@ namespace {
 // a z is exact, and above the narrow limit: a narrow collider reaches at most the next band.
 constexpr float kBandHeight = 8;
 constexpr float kNarrowExtent = 7.5f;
+constexpr size_t kPairsPerBody = 4;  // room for pairs per collider (ReserveOneMore)
 // More newcomers than this in one build are sorted in with a full sort instead of one by one.
 constexpr size_t kMaxInserted = 32;
 
@@ -66,6 +67,18 @@ void PhysicsWorld::Add(Collider& c) {
     if (nextSerial_ == 0) nextSerial_ = 1;
     live_.push_back(&c);
     setChanged_ = true;
+}
+
+void PhysicsWorld::ReserveOneMore() {
+    const size_t n = OneMoreRoom(room_, live_.size());
+    ReserveDoubling(live_, n);
+    ReserveDoubling(proxies_, n);
+    ReserveDoubling(bounds_, n);
+    ReserveDoubling(order_, n);
+    ReserveDoubling(placed_, n);
+    // A body in a crowd touches a few others at once.
+    ReserveDoubling(pairs_, kPairsPerBody * n);
+    ReserveDoubling(previous_, kPairsPerBody * n);
 }
 
 void PhysicsWorld::Remove(Collider& c) {

@@ -16,6 +16,8 @@ public:
     void Add(Collider& c);
     void Remove(Collider& c);
     int liveCount() const { return int(live_.size()); }
+    // A preloaded copy's collider: the per-collider lists make room for it, so spawning it grows none.
+    void ReserveOneMore();
 
     // Rebuilds shapes and the sweep order from the current transforms.
     void Rebuild();
@@ -120,6 +122,7 @@ private:
         bool operator<(const Pair& o) const { return key < o.key; }
     };
     std::vector<Pair> pairs_, previous_;
+    size_t room_ = 0;  // ReserveOneMore
     std::vector<Ref<Collider>> newA_, newB_;
     std::vector<Ref<Component>> targets_;
     uint32_t layerMatrix_[32];

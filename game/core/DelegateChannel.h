@@ -9,9 +9,11 @@
 
 namespace CallbackGenerics {
 
-// The handler list shared by both channel kinds. The list is copied on every change and a running
-// notification holds the list it started with, so handlers may register and unregister (themselves
-// or others) while being notified. Notifying allocates nothing.
+// The handler list shared by both channel kinds. A running notification holds the list it started
+// with, and a change while one runs copies the list, so handlers may register and unregister
+// (themselves or others) while being notified. Otherwise a change edits the list in place, and an
+// emptied list keeps its storage for the next handler: registering and unregistering in steady
+// play allocates nothing once the list has held as many. Notifying allocates nothing.
 template <class... Args>
 class DelegateChannel : public RemovableDelegate {
 public:
@@ -24,16 +26,13 @@ public:
     void Register(const OnDelegatedAction& i_callback) {
         if (!delegateCallback) CallbacksHolder::RegisterDelegate(this);
         if (!i_callback) return;
-        auto next = delegateCallback ? std::make_shared<std::vector<OnDelegatedAction>>(*delegateCallback)
-                                     : std::make_shared<std::vector<OnDelegatedAction>>();
-        next->push_back(i_callback);
-        delegateCallback = std::move(next);
+        Writable().push_back(i_callback);
     }
 
     // Calls every handler listed when the call starts, in order of registration. A handler's
     // exception leaves this call; the handlers after it are not called.
     void NotifyAction(Args... i_message) const {
-        std::shared_ptr<const std::vector<OnDelegatedAction>> list = delegateCallback;
+        std::shared_ptr<const List> list = delegateCallback;
         if (!list) return;
         for (const OnDelegatedAction& handler : *list) handler(i_message...);
     }
@@ -56,21 +55,39 @@ protected:
         auto found = std::find(list.rbegin(), list.rend(), i_callback);
         if (found == list.rend()) return true;
         if (list.size() == 1) {
+            if (delegateCallback.use_count() == 1) {
+                delegateCallback->clear();
+                spare_ = std::move(delegateCallback);
+            }
             delegateCallback.reset();
             CallbacksHolder::UnregisterDelegate(this);
             return true;
         }
-        auto next = std::make_shared<std::vector<OnDelegatedAction>>();
-        next->reserve(list.size() - 1);
-        auto skip = std::prev(found.base());
-        for (auto it = list.begin(); it != list.end(); ++it)
-            if (it != skip) next->push_back(*it);
-        delegateCallback = std::move(next);
+        const auto at = std::prev(found.base()) - list.begin();
+        List& edited = Writable();
+        edited.erase(edited.begin() + at);
         return true;
     }
 
+    using List = std::vector<OnDelegatedAction>;
     // Null while no handler is registered.
-    std::shared_ptr<const std::vector<OnDelegatedAction>> delegateCallback;
+    std::shared_ptr<List> delegateCallback;
+
+private:
+    // The list to change: in place unless a running notification holds it (then a copy), the
+    // spare storage of an emptied list when there is none.
+    List& Writable() {
+        if (!delegateCallback) {
+            if (spare_)
+                delegateCallback = std::move(spare_);
+            else
+                delegateCallback = std::make_shared<List>();
+        } else if (delegateCallback.use_count() > 1) {
+            delegateCallback = std::make_shared<List>(*delegateCallback);
+        }
+        return *delegateCallback;
+    }
+    std::shared_ptr<List> spare_;  // an emptied list's storage, kept for the next handler
 };
 
 }  // namespace CallbackGenerics

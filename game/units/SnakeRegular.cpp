@@ -31,6 +31,7 @@ const std::vector<IdleCharacter*>& IdleCharacter::All() { return engine::LiveLis
 void IdleCharacter::OnEnable() { engine::LiveList<IdleCharacter>::Add(this); }
 
 void IdleCharacter::OnDisable() { engine::LiveList<IdleCharacter>::Remove(this); }
+void IdleCharacter::Reserve() { engine::LiveList<IdleCharacter>::ReserveOneMore(); }
 
 void SnakeRegular::Start() {
     engine::Color own = renderer ? renderer->drawMaterial().color : engine::Color::white();

@@ -23,6 +23,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void Reserve() override;
 };
 
 // A stickman: drops in, waits while ageing, and once a leader touches it walks in the chain.

@@ -162,6 +162,30 @@ TEST_F(ChannelTest, AThrowingHandlerStopsTheNotificationOnly) {
     EXPECT_EQ(channel.handlers().size(), 3u);
 }
 
+// Outside a notification a change edits the list where it is, and an emptied list's storage
+// serves the next handler: leaders registering and leaving in a match allocate nothing.
+TEST_F(ChannelTest, ChangesOutsideANotificationKeepTheListsStorage) {
+    channel.Register({&a, &Receiver::OnValue});
+    channel.Register({&b, &Receiver::OnValue});
+    channel.Register({&c, &Receiver::OnValue});
+    const auto* storage = channel.handlers().data();
+    channel.Unregister({&b, &Receiver::OnValue});
+    EXPECT_EQ(channel.handlers().data(), storage);
+    journal.calls.clear();
+    channel.NotifyAction(1);
+    EXPECT_EQ(journal.calls, (Calls{"a:1", "c:1"}));
+    channel.Unregister({&a, &Receiver::OnValue});
+    channel.Unregister({&c, &Receiver::OnValue});
+    EXPECT_TRUE(channel.empty());
+    EXPECT_EQ(RegistryCount(&channel), 0u);
+    channel.Register({&c, &Receiver::OnValue});
+    EXPECT_EQ(channel.handlers().data(), storage);
+    EXPECT_EQ(RegistryCount(&channel), 1u);
+    journal.calls.clear();
+    channel.NotifyAction(2);
+    EXPECT_EQ(journal.calls, (Calls{"c:2"}));
+}
+
 TEST_F(ChannelTest, FreeFunctionHandlers) {
     static int total = 0;
     total = 0;
