@@ -58,6 +58,7 @@ void Transform::ResetAs(const Transform& proto) {
     world_ = inverse_ = glm::mat4(1);
     worldRotation_ = glm::quat(1, 0, 0, 0);
     worldStamp_ = 0;
+    identity_ = -1;
     dirty_ = inverseDirty_ = true;
     ++Current().transformChanges;
 }
@@ -89,25 +90,28 @@ void Transform::SetLocalScale(const glm::vec3& s) {
 glm::vec3 Transform::localEulerAngles() const { return ToEuler(localRotation_); }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(FromEuler(degrees)); }
 
-const glm::mat4& Transform::localToWorldMatrix() const {
-    if (dirty_) {
-        // T * R * S written out: the rotation's columns scaled, the position as the last column.
-        glm::mat4 local = glm::mat4_cast(localRotation_);
-        local[0] *= localScale_.x;
-        local[1] *= localScale_.y;
-        local[2] *= localScale_.z;
-        local[3] = glm::vec4(localPosition_, 1);
-        if (parent_) {
-            world_ = parent_->localToWorldMatrix() * local;
-            worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
-        } else {
-            world_ = local;
-            worldRotation_ = localRotation_;
-        }
-        dirty_ = false;
-        worldStamp_ = ++Current().worldStamps;
+void Transform::RecomputeWorld() const {
+    // T * R * S written out: the rotation's columns scaled, the position as the last column.
+    glm::mat4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = glm::vec4(localPosition_, 1);
+    if (parent_ && !parent_->PlacesAsRoot()) {
+        world_ = parent_->world_ * local;
+        worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+    } else if (parent_) {
+        // Under a parent at the origin, unrotated and unscaled (a container): the product with
+        // its identity, without the 64 multiplies.
+        world_ = local;
+        worldRotation_ = glm::normalize(localRotation_);
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
     }
-    return world_;
+    identity_ = -1;
+    dirty_ = false;
+    worldStamp_ = ++Current().worldStamps;
 }
 const glm::mat4& Transform::worldToLocalMatrix() const {
     if (inverseDirty_) {
@@ -117,18 +121,19 @@ const glm::mat4& Transform::worldToLocalMatrix() const {
     return inverse_;
 }
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
-glm::quat Transform::rotation() const {
-    localToWorldMatrix();
-    return worldRotation_;
-}
 glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
+bool Transform::PlacesAsRoot() const {
+    localToWorldMatrix();
+    if (identity_ < 0) identity_ = world_ == glm::mat4(1) && worldRotation_ == glm::quat(1, 0, 0, 0);
+    return identity_ > 0;
+}
+
 glm::vec3 Transform::LocalOfPosition(const glm::vec3& p) const {
-    return parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(p, 1)) : p;
+    return parent_ && !parent_->PlacesAsRoot() ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(p, 1)) : p;
 }
 glm::quat Transform::LocalOfRotation(const glm::quat& q) const {
-    return parent_ ? glm::inverse(parent_->rotation()) * q : q;
+    return parent_ && !parent_->PlacesAsRoot() ? glm::inverse(parent_->rotation()) * q : q;
 }
 void Transform::SetPosition(const glm::vec3& p) { SetLocalPosition(LocalOfPosition(p)); }
 void Transform::SetRotation(const glm::quat& q) { SetLocalRotation(LocalOfRotation(q)); }

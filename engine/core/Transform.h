@@ -30,8 +30,11 @@ public:
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
-    glm::vec3 position() const;
-    glm::quat rotation() const;
+    glm::vec3 position() const { return glm::vec3(localToWorldMatrix()[3]); }
+    glm::quat rotation() const {
+        localToWorldMatrix();
+        return worldRotation_;
+    }
     glm::vec3 lossyScale() const;
     void SetPosition(const glm::vec3& p);
     void SetRotation(const glm::quat& q);
@@ -45,7 +48,11 @@ public:
     glm::vec3 up() const;       // +y
 
     // Matrix from this object's space to world space; cached until this or an ancestor moves.
-    const glm::mat4& localToWorldMatrix() const;
+    // Inline: most reads find it clean, and agents, colliders and renderers read it every frame.
+    const glm::mat4& localToWorldMatrix() const {
+        if (dirty_) RecomputeWorld();
+        return world_;
+    }
     // Its inverse, cached the same way (children placed in world space under a still parent read it).
     const glm::mat4& worldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& p) const;
@@ -90,9 +97,13 @@ private:
     friend class Scene;
     friend class Engine;
     void MarkDirty();
+    void RecomputeWorld() const;
     void Changed();
     // Takes the local pose of proto, detached and with no children (pooled storage being reused).
     void ResetAs(const Transform& proto);
+    // Whether the world matrix is the identity (and the rotation the unit one): its children's
+    // local and world poses are then the same.
+    bool PlacesAsRoot() const;
     // A world position or rotation expressed under the parent.
     glm::vec3 LocalOfPosition(const glm::vec3& p) const;
     glm::quat LocalOfRotation(const glm::quat& q) const;
@@ -107,6 +118,7 @@ private:
     mutable glm::mat4 inverse_{1};
     mutable glm::quat worldRotation_{1, 0, 0, 0};
     mutable uint64_t worldStamp_ = 0;
+    mutable int8_t identity_ = -1;  // whether world_ is the identity, -1 until asked after its recompute
     mutable bool dirty_ = true;  // invariant: a dirty node has only dirty descendants
     mutable bool inverseDirty_ = true;  // set with dirty_, cleared only when inverse_ is rebuilt
     bool localWritten_ = true;

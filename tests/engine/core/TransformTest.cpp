@@ -32,6 +32,42 @@ TEST_F(TransformTest, WorldPoseFollowsParentChanges) {
     ExpectNear(c->transform().position(), {0, 0, -2});
 }
 
+TEST_F(TransformTest, ChildrenOfAContainerFollowItWhenItLeavesTheOriginAndComesBack) {
+    // A parent at the origin places its children as a root would; that must end the moment it
+    // (or its own parent) moves, turns or scales, and hold again once it is back.
+    auto* outer = SceneObject::Create("outer");
+    auto* box = SceneObject::Create("box", &outer->transform());
+    auto* unit = SceneObject::Create("unit", &box->transform());
+    auto* hat = SceneObject::Create("hat", &unit->transform());
+    hat->transform().SetLocalPosition({0, 1, 0});
+    struct Step {
+        const char* name;
+        glm::vec3 outerAt, boxEuler, boxScale;
+    };
+    const Step steps[] = {
+        {"at the origin", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+        {"outer moved", {4, 0, -2}, {0, 0, 0}, {1, 1, 1}},
+        {"back at the origin", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+        {"box turned", {0, 0, 0}, {0, 90, 0}, {1, 1, 1}},
+        {"box scaled", {0, 0, 0}, {0, 0, 0}, {2, 2, 2}},
+        {"all undone", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+    };
+    const glm::vec3 want{3, 0, 7};
+    const glm::quat facing = glm::angleAxis(0.7f, glm::vec3(0, 1, 0));
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.name);
+        unit->transform().position();  // read under the previous pose first
+        outer->transform().SetLocalPosition(st.outerAt);
+        box->transform().SetLocalEulerAngles(st.boxEuler);
+        box->transform().SetLocalScale(st.boxScale);
+        ExpectNear(unit->transform().position(), box->transform().TransformPoint(unit->transform().localPosition()));
+        unit->transform().SetPositionAndRotation(want, facing);
+        ExpectNear(unit->transform().position(), want);
+        EXPECT_NEAR(glm::abs(glm::dot(unit->transform().rotation(), facing)), 1.0f, 1e-5f);
+        ExpectNear(hat->transform().position(), want + glm::vec3(0, st.boxScale.y, 0));
+    }
+}
+
 TEST_F(TransformTest, SetParentKeepsWorldPoseWhenAsked) {
     auto* a = SceneObject::Create("a");
     auto* b = SceneObject::Create("b");
