@@ -91,22 +91,28 @@ glm::vec3 Transform::localEulerAngles() const { return ToEuler(localRotation_); 
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(FromEuler(degrees)); }
 
 void Transform::RecomputeWorld() const {
-    // T * R * S written out: the rotation's columns scaled, the position as the last column.
-    glm::mat4 local = glm::mat4_cast(localRotation_);
-    local[0] *= localScale_.x;
-    local[1] *= localScale_.y;
-    local[2] *= localScale_.z;
-    local[3] = glm::vec4(localPosition_, 1);
-    if (parent_ && !parent_->PlacesAsRoot()) {
+    // T * R * S written out where it is kept (the rotation's columns scaled, the position as the
+    // last column), with the arithmetic of mat4_cast and the column scaling.
+    const bool underParent = parent_ && !parent_->PlacesAsRoot();
+    glm::mat4 local;
+    glm::mat4& m = underParent ? local : world_;
+    const glm::quat& q = localRotation_;
+    const float qxx = q.x * q.x, qyy = q.y * q.y, qzz = q.z * q.z;
+    const float qxz = q.x * q.z, qxy = q.x * q.y, qyz = q.y * q.z;
+    const float qwx = q.w * q.x, qwy = q.w * q.y, qwz = q.w * q.z;
+    const glm::vec3& s = localScale_;
+    m[0] = glm::vec4(1 - 2 * (qyy + qzz), 2 * (qxy + qwz), 2 * (qxz - qwy), 0) * s.x;
+    m[1] = glm::vec4(2 * (qxy - qwz), 1 - 2 * (qxx + qzz), 2 * (qyz + qwx), 0) * s.y;
+    m[2] = glm::vec4(2 * (qxz + qwy), 2 * (qyz - qwx), 1 - 2 * (qxx + qyy), 0) * s.z;
+    m[3] = glm::vec4(localPosition_, 1);
+    if (underParent) {
         world_ = parent_->world_ * local;
         worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
     } else if (parent_) {
         // Under a parent at the origin, unrotated and unscaled (a container): the product with
         // its identity, without the 64 multiplies.
-        world_ = local;
         worldRotation_ = glm::normalize(localRotation_);
     } else {
-        world_ = local;
         worldRotation_ = localRotation_;
     }
     identity_ = -1;
