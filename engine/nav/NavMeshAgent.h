@@ -71,6 +71,7 @@ private:
     bool arrived_ = false;  // within stoppingDistance: braking to rest
     bool placed_ = false;
     bool registered_ = false;
+    bool avoidNear_ = false;  // a crowd agent with something near to avoid (worked out once a step)
     NavMotionQuality placedQuality_ = NavMotionQuality::Crowd;
     int crowdIndex_ = -1;
     int followerIndex_ = -1;

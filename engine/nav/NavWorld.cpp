@@ -107,23 +107,42 @@ bool NudgeCrowdTarget(NavMesh& m, int index, dtPolyRef ref, const glm::vec3& p) 
     return true;
 }
 
-unsigned char CrowdFlags(const NavMeshAgent& a, bool moving) {
-    unsigned char f = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    // Avoidance only while walking, so an agent at rest settles to an exact zero velocity.
-    if (moving && a.obstacleAvoidance != ObstacleAvoidance::None) f |= DT_CROWD_OBSTACLE_AVOIDANCE;
+// How far a crowd agent looks for others and for walls, in radii.
+constexpr float kCollisionRadii = 8;
+
+// Crowd agents look past their next corner for a shortcut (the one after it in sight) on one step in
+// this many, spread over the agents: a shortcut is taken a few frames later than it could be, and the
+// sight ray, the dearest part of a step, is cast a quarter as often.
+constexpr uint32_t kVisibilitySteps = 4;
+
+// A wall segment the agent faces, as the crowd found them in its last update.
+bool FacesWall(const dtCrowdAgent& ag) {
+    for (int j = 0; j < ag.boundary.getSegmentCount(); ++j) {
+        const float* s = ag.boundary.getSegment(j);
+        if (dtTriArea2D(ag.npos, s, s + 3) >= 0.0f) return true;
+    }
+    return false;
+}
+
+// Avoidance only while walking, so an agent at rest settles to an exact zero velocity, and only with
+// something to avoid: in the open it would only round the wanted velocity to its nearest sample.
+unsigned char CrowdFlags(const NavMeshAgent& a, bool avoid, bool lookAhead) {
+    unsigned char f = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
+    if (lookAhead) f |= DT_CROWD_OPTIMIZE_VIS;
+    if (avoid && a.obstacleAvoidance != ObstacleAvoidance::None) f |= DT_CROWD_OBSTACLE_AVOIDANCE;
     return f;
 }
 
 // An agent's crowd parameters, built in this one place for adding and for updating.
-dtCrowdAgentParams CrowdParams(const NavMeshAgent& a, float maxSpeed, bool moving) {
+dtCrowdAgentParams CrowdParams(const NavMeshAgent& a, float maxSpeed, unsigned char flags) {
     dtCrowdAgentParams p{};
     p.radius = a.radius;
     p.height = a.height;
     p.maxAcceleration = a.acceleration;
     p.maxSpeed = maxSpeed;
-    p.collisionQueryRange = a.radius * 8;
+    p.collisionQueryRange = a.radius * kCollisionRadii;
     p.pathOptimizationRange = a.radius * 30;
-    p.updateFlags = CrowdFlags(a, moving);
+    p.updateFlags = flags;
     p.obstacleAvoidanceType = (unsigned char)std::max(0, int(a.obstacleAvoidance) - 1);
     p.separationWeight = 0;
     return p;
@@ -250,7 +269,7 @@ bool NavWorld::Place(NavMeshAgent& a, const glm::vec3& at) {
     if (!Nearest(*m, at, ref, p)) return false;
     a.placedQuality_ = a.quality;
     if (a.quality == NavMotionQuality::Crowd) {
-        const dtCrowdAgentParams params = CrowdParams(a, a.speed, false);
+        const dtCrowdAgentParams params = CrowdParams(a, a.speed, CrowdFlags(a, false, true));
         a.crowdIndex_ = m->crowd()->addAgent(&p.x, &params);
         if (a.crowdIndex_ < 0) {
             Log::Warning("NavMeshAgent: the crowd is full (maxCrowdAgents); \"" + a.sceneObject().name + "\" stays put");
@@ -268,6 +287,7 @@ bool NavWorld::Place(NavMeshAgent& a, const glm::vec3& at) {
     a.polyRef_ = ref;
     a.position_ = p;
     a.velocity_ = glm::vec3(0);
+    a.avoidNear_ = false;
     a.placed_ = true;
     a.transform().SetPosition(p);
     a.lastWritten_ = a.transform().position();
@@ -356,12 +376,26 @@ void NavWorld::Resume(NavMeshAgent& a) {
 void NavWorld::PushCrowdParams(NavMeshAgent& a, bool force) {
     const bool moving = a.path_ == NavMeshAgent::PathState::Valid && !a.arrived_ && !a.stopped_;
     const float maxSpeed = moving ? Braking(a, a.remaining_) : a.speed;
-    const float want[7] = {a.radius, a.height, a.acceleration, maxSpeed, float(a.obstacleAvoidance),
-                           float(CrowdFlags(a, moving)), 0};
+    const bool avoid = moving && a.avoidNear_;
+    const bool look = (steps_ + uint32_t(a.crowdIndex_)) % kVisibilitySteps == 0;
+    const unsigned char flags = CrowdFlags(a, avoid, look);
+    const float want[7] = {a.radius, a.height, a.acceleration, maxSpeed, float(a.obstacleAvoidance), float(flags), 0};
     if (!force && std::equal(want, want + 7, a.appliedParams_)) return;
     std::copy(want, want + 7, a.appliedParams_);
-    const dtCrowdAgentParams p = CrowdParams(a, maxSpeed, moving);
+    const dtCrowdAgentParams p = CrowdParams(a, maxSpeed, flags);
     current_->crowd()->updateAgentParameters(a.crowdIndex_, &p);
+}
+
+// Another crowd agent within twice a's query range, where they stood after the last step: avoidance
+// is then under way before the crowd counts it a neighbour, as when avoidance ran all the time (two
+// agents meeting head-on keep as wide a berth).
+bool NavWorld::CrowdAgentNear(const NavMeshAgent& a) const {
+    const float reach = a.radius * kCollisionRadii * 2;
+    for (const CrowdSpot& c : crowdAt_) {
+        const float dx = c.x - a.position_.x, dz = c.z - a.position_.z;
+        if (c.agent != &a && dx * dx + dz * dz < reach * reach) return true;
+    }
+    return false;
 }
 
 void NavWorld::SyncAgent(NavMeshAgent& a) {
@@ -396,7 +430,10 @@ void NavWorld::SyncAgent(NavMeshAgent& a) {
         Place(a, now);
         if (had && !arrived) RequestTarget(a, a.destination_);
     }
-    if (a.crowdIndex_ >= 0) PushCrowdParams(a, false);
+    if (a.crowdIndex_ >= 0) {
+        a.avoidNear_ = CrowdAgentNear(a) || FacesWall(*current_->crowd()->getAgent(a.crowdIndex_));
+        PushCrowdParams(a, false);
+    }
     if (a.followerIndex_ >= 0) {
         CorridorFollower::Follower& f = current_->followers()->follower(a.followerIndex_);
         f.params = FollowerParams(a);
@@ -637,6 +674,7 @@ void NavWorld::Uncarve(NavMeshObstacle& o) {
 void NavWorld::Step(float dt) {
     NavMesh* m = mesh();
     if (!m) return;
+    ++steps_;
     // 1. Carving: new, moved and dropped obstacles, then the tile rebuilds they need.
     for (NavMeshObstacle* o : obstacles_) {
         if (!o->carving) {
@@ -661,10 +699,15 @@ void NavWorld::Step(float dt) {
     // 3. Crowd agents, then light movers.
     m->crowd()->update(dt, nullptr);
     BuildSeparationGrid();
+    crowdAt_.clear();
     for (NavMeshAgent* a : agents_) {
         if (!a->placed_) continue;
-        if (a->crowdIndex_ >= 0) FinishCrowd(*a, dt);
-        else if (a->followerIndex_ >= 0) StepFollower(*a, dt);
+        if (a->crowdIndex_ >= 0) {
+            FinishCrowd(*a, dt);
+            crowdAt_.push_back({a, a->position_.x, a->position_.z});
+        } else if (a->followerIndex_ >= 0) {
+            StepFollower(*a, dt);
+        }
     }
     // 4. Transforms.
     for (NavMeshAgent* a : agents_)

@@ -49,6 +49,7 @@ private:
     void Detach();
     void SyncAgent(NavMeshAgent& a);
     void PushCrowdParams(NavMeshAgent& a, bool force);
+    bool CrowdAgentNear(const NavMeshAgent& a) const;
     void BuildSeparationGrid();
     bool RequestFollowerTarget(NavMeshAgent& a, const glm::vec3& target);
     glm::vec3 SeparationPush(const NavMeshAgent& a, float dt) const;
@@ -67,7 +68,13 @@ private:
     NavMesh* current_ = nullptr;
     NavMeshSurface* currentSurface_ = nullptr;
     bool tilesChanging_ = false;  // carve requests issued whose tile rebuilds may not be done
+    uint32_t steps_ = 0;          // navigation steps taken, to spread periodic work over the agents
     NavBakeMemory bakes_;
+    struct CrowdSpot {
+        const NavMeshAgent* agent;
+        float x, z;
+    };
+    std::vector<CrowdSpot> crowdAt_;  // crowd agents where the last step left them
 
     // Round bodies of the physics world's last build on a flat grid, for corridor followers'
     // separation. Rebuilt once per step; arrays are reused, sorted by cell (z-major).

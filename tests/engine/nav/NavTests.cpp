@@ -438,4 +438,35 @@ TEST_F(NavTest, InsidePolyAgreesWithTheLibrarysTestOnEdgesAndCorners) {
     EXPECT_GT(checked, 0);
 }
 
+// Avoidance runs only while something is near: two leader-like agents meeting head-on in the open,
+// each alone until the other comes within range, must still steer round each other, not collide.
+TEST_F(NavTest, CrowdAgentsMeetingHeadOnInTheOpenPassEachOther) {
+    // (Without avoidance they touch for several frames here: the crowd only pushes them apart.)
+    for (ObstacleAvoidance level : {ObstacleAvoidance::Low, ObstacleAvoidance::Medium}) {
+        SCOPED_TRACE(int(level));
+        NavMeshAgent* a = Agent({-25, 0, -15});
+        NavMeshAgent* b = Agent({25, 0, -15});
+        for (NavMeshAgent* x : {a, b}) {
+            x->obstacleAvoidance = level;
+            x->radius = 1.6f;
+            x->speed = 30;
+            x->acceleration = 60;
+        }
+        Step();
+        a->SetDestination({25, 0, -15});
+        b->SetDestination({-25, 0, -15});
+        int touching = 0;
+        for (int i = 0; i < 600; ++i) {
+            Step();
+            touching += Flat(a->transform().position() - b->transform().position()) < (a->radius + b->radius) * 1.01f;
+        }
+        EXPECT_EQ(touching, 0) << "they ran into each other";
+        EXPECT_LT(Flat(a->transform().position() - glm::vec3(25, 0, -15)), 2.0f);
+        EXPECT_LT(Flat(b->transform().position() - glm::vec3(-25, 0, -15)), 2.0f);
+        Destroy(a->sceneObject());
+        Destroy(b->sceneObject());
+        Step();
+    }
+}
+
 }  // namespace
