@@ -90,6 +90,7 @@ int CorridorFollower::add(dtPolyRef ref, const float* pos, const CorridorFollowe
     f.checked = revision_;
     f.steerValid = false;
     f.steerAge = uint8_t(index % kSteerSteps);  // spread the refreshes over the steps
+    f.onRef = 0;
     return index;
 }
 
@@ -252,12 +253,17 @@ void CorridorFollower::step(int index, const float* push, float dt) {
     dtVadd(next, next, push);
     if (next[0] == f.pos[0] && next[1] == f.pos[1] && next[2] == f.pos[2]) return;
     const float before[3] = {f.pos[0], f.pos[1], f.pos[2]};
-    const dtMeshTile* tile = nullptr;
-    const dtPoly* poly = nullptr;
-    nav->getTileAndPolyByRefUnsafe(f.corridor.getFirstPoly(), &tile, &poly);
-    if (InsidePoly(tile, poly, next)) {
+    const dtPolyRef on = f.corridor.getFirstPoly();
+    if (f.onRef != on || f.onRevision != revision_) {
+        f.onRef = on;
+        f.onRevision = revision_;
+        nav->getTileAndPolyByRefUnsafe(on, &f.onTile, &f.onPoly);
+        f.onFlat = FlatHeight(f.onTile, f.onPoly, f.onY);
+    }
+    if (InsidePoly(f.onTile, f.onPoly, next)) {
         float h;
-        if (PolyHeight(*query_, f.corridor.getFirstPoly(), tile, poly, next, h)) next[1] = h;
+        if (f.onFlat) next[1] = f.onY;
+        else if (PolyHeight(*query_, on, f.onTile, f.onPoly, next, h)) next[1] = h;
         dtVcopy(f.pos, next);
         f.posStale = true;
     } else {

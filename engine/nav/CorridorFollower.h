@@ -43,6 +43,14 @@ public:
         float steerTail = 0;         // from there to the end along the corners
         bool steerValid = false;
         uint8_t steerAge = 0;        // steps since steer was worked out
+        // The polygon it stands on, looked up once while it stays there (and the mesh is unchanged):
+        // its tile and, when it is flat, its height.
+        dtPolyRef onRef = 0;
+        uint32_t onRevision = 0;
+        const dtMeshTile* onTile = nullptr;
+        const dtPoly* onPoly = nullptr;
+        bool onFlat = false;
+        float onY = 0;
     };
 
     CorridorFollower() = default;

@@ -52,24 +52,25 @@ inline bool InsidePoly(const dtMeshTile* tile, const dtPoly* poly, const float* 
     return in;
 }
 
-// The height of polygon ref at p, which lies over it. Most floors are flat: a polygon whose vertices
-// and detail vertices share one height needs no search of its detail triangles.
+// Most floors are flat: a ground polygon whose vertices and detail vertices share one height has that
+// height everywhere over it (the detail triangles give it exactly), with no search of them.
+inline bool FlatHeight(const dtMeshTile* tile, const dtPoly* poly, float& h) {
+    if (poly->getType() != DT_POLYTYPE_GROUND) return false;
+    const float y = tile->verts[poly->verts[0] * 3 + 1];
+    bool flat = true;
+    for (int i = 1; i < poly->vertCount; ++i) flat &= tile->verts[poly->verts[i] * 3 + 1] == y;
+    if (flat && tile->detailMeshes) {
+        const dtPolyDetail& pd = tile->detailMeshes[poly - tile->polys];
+        for (int j = 0; j < pd.vertCount; ++j) flat &= tile->detailVerts[(pd.vertBase + j) * 3 + 1] == y;
+    }
+    if (flat) h = y;
+    return flat;
+}
+
+// The height of polygon ref at p, which lies over it.
 inline bool PolyHeight(const dtNavMeshQuery& q, dtPolyRef ref, const dtMeshTile* tile, const dtPoly* poly, const float* p,
                        float& h) {
-    if (poly->getType() == DT_POLYTYPE_GROUND) {
-        const float y = tile->verts[poly->verts[0] * 3 + 1];
-        bool flat = true;
-        for (int i = 1; i < poly->vertCount; ++i) flat &= tile->verts[poly->verts[i] * 3 + 1] == y;
-        if (flat && tile->detailMeshes) {
-            const dtPolyDetail& pd = tile->detailMeshes[poly - tile->polys];
-            for (int j = 0; j < pd.vertCount; ++j) flat &= tile->detailVerts[(pd.vertBase + j) * 3 + 1] == y;
-        }
-        if (flat) {
-            h = y;
-            return true;
-        }
-    }
-    return dtStatusSucceed(q.getPolyHeight(ref, p, &h));
+    return FlatHeight(tile, poly, h) || dtStatusSucceed(q.getPolyHeight(ref, p, &h));
 }
 
 }  // namespace engine
