@@ -129,11 +129,7 @@ const glm::mat4& Transform::worldToLocalMatrix() const {
 
 glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
-bool Transform::PlacesAsRoot() const {
-    localToWorldMatrix();
-    if (identity_ < 0) identity_ = world_ == glm::mat4(1) && worldRotation_ == glm::quat(1, 0, 0, 0);
-    return identity_ > 0;
-}
+bool Transform::WorldIsIdentity() const { return world_ == glm::mat4(1) && worldRotation_ == glm::quat(1, 0, 0, 0); }
 
 glm::vec3 Transform::LocalOfPosition(const glm::vec3& p) const {
     return parent_ && !parent_->PlacesAsRoot() ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(p, 1)) : p;

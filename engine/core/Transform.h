@@ -103,7 +103,12 @@ private:
     void ResetAs(const Transform& proto);
     // Whether the world matrix is the identity (and the rotation the unit one): its children's
     // local and world poses are then the same.
-    bool PlacesAsRoot() const;
+    bool PlacesAsRoot() const {
+        localToWorldMatrix();
+        if (identity_ < 0) identity_ = WorldIsIdentity();
+        return identity_ > 0;
+    }
+    bool WorldIsIdentity() const;
     // A world position or rotation expressed under the parent.
     glm::vec3 LocalOfPosition(const glm::vec3& p) const;
     glm::quat LocalOfRotation(const glm::quat& q) const;

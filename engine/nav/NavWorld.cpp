@@ -28,6 +28,17 @@
 namespace engine {
 namespace {
 
+// remainder(d, 2 pi), as the turn toward a heading. Within half the period it is d itself; within
+// the period (a yaw that has wound past a half turn meets a heading in [-pi, pi]) it is d -+ 2 pi,
+// which floats give exactly (the operands are within a factor two). Only the rest pays the libm call.
+float TurnWithinHalfPeriod(float d) {
+    constexpr float kPeriod = 2.0f * float(M_PI);
+    const float a = std::fabs(d);
+    if (a <= float(M_PI)) return d;
+    if (a < kPeriod) return d > 0 ? d - kPeriod : d + kPeriod;
+    return std::remainder(d, kPeriod);
+}
+
 constexpr float kArriveEpsilon = 0.05f;
 // Closing in on the path's end no further for this long, within this many radii beyond the
 // stopping distance, counts as there (see ReachedEnd); pushed farther than kRewalkRadii from a
@@ -629,8 +640,7 @@ void NavWorld::WriteTransform(NavMeshAgent& a, float dt) {
     if (a.updateRotation && glm::dot(flat, flat) > 1e-4f) {
         float want = std::atan2(flat.x, flat.z);
         float diff = want - a.yaw_;
-        // remainder() returns its argument unchanged within half the period; skip the libm call then.
-        if (std::fabs(diff) > float(M_PI)) diff = std::remainder(diff, 2.0f * float(M_PI));
+        diff = TurnWithinHalfPeriod(diff);
         float maxTurn = glm::radians(a.angularSpeed) * dt;
         a.yaw_ += std::clamp(diff, -maxTurn, maxTurn);
         writeRotation = true;
