@@ -80,23 +80,39 @@ bool OnPoly(NavMesh& m, dtPolyRef ref, const glm::vec3& p, glm::vec3& out) {
     return OverPoly(m, ref, tile, poly, p, out);
 }
 
-// The same on one of the polygons linked to ref: a point one step past the last lies there far more
-// often than not, and a look at a few neighbours costs a fraction of the search.
+// The same on a polygon linked to ref, or on one linked to those: a point one step past the last
+// lies there far more often than not, and a look at a few neighbours costs a fraction of the search.
 bool OnNeighbour(NavMesh& m, dtPolyRef ref, const glm::vec3& p, dtPolyRef& found, glm::vec3& out) {
     const dtNavMesh& nav = *m.navMesh();
+    const dtQueryFilter& f = m.filter();
     const dtMeshTile* tile = nullptr;
     const dtPoly* poly = nullptr;
     if (!ref || dtStatusFailed(nav.getTileAndPolyByRef(ref, &tile, &poly))) return false;
-    for (unsigned l = poly->firstLink; l != DT_NULL_LINK; l = tile->links[l].next) {
-        const dtPolyRef n = tile->links[l].ref;
-        const dtMeshTile* nt = nullptr;
-        const dtPoly* np = nullptr;
-        nav.getTileAndPolyByRefUnsafe(n, &nt, &np);
-        // The search's filter test (its own body is not exported).
-        const dtQueryFilter& f = m.filter();
-        if (!(np->flags & f.getIncludeFlags()) || (np->flags & f.getExcludeFlags()) || !OverPoly(m, n, nt, np, p, out)) continue;
-        found = n;
-        return true;
+    // The search's filter test (its own body is not exported).
+    auto passes = [&](const dtPoly* np) { return (np->flags & f.getIncludeFlags()) && !(np->flags & f.getExcludeFlags()); };
+    for (int ring = 0; ring < 2; ++ring) {
+        for (unsigned l = poly->firstLink; l != DT_NULL_LINK; l = tile->links[l].next) {
+            const dtPolyRef n = tile->links[l].ref;
+            const dtMeshTile* nt = nullptr;
+            const dtPoly* np = nullptr;
+            nav.getTileAndPolyByRefUnsafe(n, &nt, &np);
+            if (!passes(np)) continue;
+            if (ring == 0) {
+                if (!OverPoly(m, n, nt, np, p, out)) continue;
+                found = n;
+                return true;
+            }
+            for (unsigned k = np->firstLink; k != DT_NULL_LINK; k = nt->links[k].next) {
+                const dtPolyRef o = nt->links[k].ref;
+                if (o == ref) continue;
+                const dtMeshTile* ot = nullptr;
+                const dtPoly* op = nullptr;
+                nav.getTileAndPolyByRefUnsafe(o, &ot, &op);
+                if (!passes(op) || !OverPoly(m, o, ot, op, p, out)) continue;
+                found = o;
+                return true;
+            }
+        }
     }
     return false;
 }
