@@ -23,6 +23,7 @@ using ZevurEzad::Units::SnakeRegular;
 
 namespace {
 constexpr float kArrived = 4;  // a roaming point this close counts as reached
+constexpr size_t kSeenRoom = 64;  // more waiting stickmen than a level shows at once: no growth in the battle
 }
 
 void Autopilot::Release() {
@@ -33,6 +34,7 @@ void Autopilot::Release() {
 void Autopilot::NewMatch() {
     skill_ = engine::Random::Range(minSkill, maxSkill);
     idleLeft_ = 0;
+    seen_.reserve(kSeenRoom);
 }
 
 glm::vec3 Autopilot::ChooseTarget(const glm::vec3& from) {

@@ -23,9 +23,11 @@ struct Reporter : engine::EngineState {
     int matches = 0;
     int level = -1;
     double battleAt = 0;
+    MatchReport::Result result;  // refilled at each match's end, keeping its storage
 
     void OnLevelLoaded(Level* loaded) {
         level = -1;
+        result.sides.reserve(ScoringPanel::kMaxSides);
         auto* loader = engine::FindObjectOfType<LevelLoader>();
         if (!loader || !loaded) return;
         for (size_t i = 0; i < loader->levels.size(); ++i)
@@ -33,7 +35,8 @@ struct Reporter : engine::EngineState {
     }
     void OnBattleStarted() { battleAt = engine::Time::time; }
     void OnLevelFinished(bool won) {
-        MatchReport::Result r;
+        MatchReport::Result& r = result;
+        r.sides.clear();
         r.match = ++matches;
         r.seed = options.seed;
         r.level = level;

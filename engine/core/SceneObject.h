@@ -78,6 +78,11 @@ public:
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
+    // Calls f(T*) for what GetComponentsInChildren would return, in its order, without a list.
+    template <class T, class F>
+    void ForEachInChildren(bool includeInactive, F&& f) const {
+        if (includeInactive || activeInHierarchy()) ForEachInSubtreeOf<T>(includeInactive, f);
+    }
     template <class T>
     T* GetComponentInParent() const {
         for (const Transform* t = transform_.get(); t; t = t->parent())
@@ -134,6 +139,13 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
         CollectInSubtree<T>(out, includeInactive);
+    }
+    template <class T, class F>
+    void ForEachInSubtreeOf(bool includeInactive, F& f) const {
+        for (auto* c : components_)
+            if (auto* t = TypeCast<T>(c); t && !IsDestroying(c)) f(t);
+        for (const Transform* child : transform_->children_)
+            if (includeInactive || child->owner_.activeSelf_) child->owner_.ForEachInSubtreeOf<T>(includeInactive, f);
     }
     template <class T>
     void CollectInSubtree(std::vector<T*>& out, bool includeInactive) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,8 @@ public:
     // Re-parents (null = scene root). With worldPositionStays the world pose is kept.
     void SetParent(Transform* newParent, bool worldPositionStays = true);
     int childCount() const { return int(children_.size()); }
+    // Room for n children, so that parenting that many allocates nothing.
+    void ReserveChildren(int n) { children_.reserve(size_t(std::max(n, 0))); }
     Transform* GetChild(int i) const;
     int GetSiblingIndex() const;
     void SetSiblingIndex(int i);

@@ -20,6 +20,7 @@ namespace {
 constexpr float kBandHeight = 8;
 constexpr float kNarrowExtent = 7.5f;
 constexpr size_t kPairsPerBody = 4;  // room for pairs per collider (ReserveOneMore)
+constexpr size_t kScratchRoom = 64;
 // More newcomers than this in one build are sorted in with a full sort instead of one by one.
 constexpr size_t kMaxInserted = 32;
 
@@ -58,6 +59,10 @@ bool RayMeetsBox(const glm::vec3& o, const glm::vec3& d, float tMax, const Aabb&
 
 PhysicsWorld::PhysicsWorld() {
     for (auto& row : layerMatrix_) row = 0xFFFFFFFFu;
+    // Scratch of a step: the contacts begun in one frame, an object's components.
+    newA_.reserve(kScratchRoom);
+    newB_.reserve(kScratchRoom);
+    targets_.reserve(kScratchRoom);
 }
 
 void PhysicsWorld::Add(Collider& c) {
@@ -76,6 +81,7 @@ void PhysicsWorld::ReserveOneMore() {
     ReserveDoubling(bounds_, n);
     ReserveDoubling(order_, n);
     ReserveDoubling(placed_, n);
+    ReserveDoubling(cover_, n);
     // A body in a crowd touches a few others at once.
     ReserveDoubling(pairs_, kPairsPerBody * n);
     ReserveDoubling(previous_, kPairsPerBody * n);

@@ -1,6 +1,8 @@
 #include "game/core/RoutineUtils.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -104,20 +106,35 @@ Routine RoutineUtils::FadeAllChildren(Ref<engine::SceneObject> i_parent, float i
     if (!i_parent) co_return;
     struct Faded {
         Ref<engine::Graphic> graphic;
-        float startAlpha;
+        float startAlpha = 0;
     };
-    std::vector<Faded> faded;
-    for (engine::Graphic* g : i_parent->GetComponentsInChildren<engine::Graphic>(false))
-        faded.push_back({g, g->color.a});
+    // The usual few graphics are held in the routine's own frame; more go to the heap.
+    constexpr size_t kHeld = 32;
+    std::array<Faded, kHeld> held;
+    std::vector<Faded> more;
+    size_t count = 0;
+    i_parent->ForEachInChildren<engine::Graphic>(false, [&](engine::Graphic* g) {
+        if (count < kHeld)
+            held[count] = {g, g->color.a};
+        else
+            more.push_back({g, g->color.a});
+        ++count;
+    });
+    auto each = [&](auto&& f) {
+        for (size_t i = 0; i < std::min(count, kHeld); ++i) f(held[i]);
+        for (const Faded& x : more) f(x);
+    };
 
     for (float t = 0; t <= i_Fadetime; t += Step()) {
         float u = Ratio(t, i_Fadetime);
-        for (const Faded& f : faded)
+        each([&](const Faded& f) {
             if (f.graphic) SetAlpha(*f.graphic, Lerp(f.startAlpha, f.startAlpha * i_toAlpha, u));
+        });
         co_await WaitForEndOfFrame();
     }
-    for (const Faded& f : faded)
+    each([&](const Faded& f) {
         if (f.graphic) SetAlpha(*f.graphic, i_toAlpha);
+    });
     co_await NextFrame();
 }
 

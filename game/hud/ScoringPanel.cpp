@@ -11,6 +11,10 @@
 
 using ZevurEzad::Units::SnakeAllegiance;
 
+namespace {
+constexpr size_t kEliminatedTextRoom = 128;
+}  // namespace
+
 void ScoringPanel::OnEnable() {
     GlobalCallbacks::LevelLoadedDlg.Register({this, &ScoringPanel::OnLevelLoaded});
     GlobalCallbacks::StickmanLinkedDlg.Register({this, &ScoringPanel::OnNewStickmanLinked});
@@ -60,6 +64,8 @@ void ScoringPanel::OnLevelLoaded(Level*) {
         if (leader->allegiance->isPlayer) playerRow = row;
     }
     if (playerRow) playerRow->transform().SetAsFirstSibling();
+    // Room for the announcements of the battle (names are short).
+    if (eliminatedText) eliminatedText->text.reserve(kEliminatedTextRoom);
 }
 
 int ScoringPanel::Which(const Side* x, const Side* y) const {
@@ -88,20 +94,25 @@ int ScoringPanel::ReversedOriginalWhich(const Side* x, const Side* y) const {
     return r;
 }
 
-ScoringPanel::Ranking ScoringPanel::LiveSidesLowestFirst() const {
+template <class Rows, class Before>
+ScoringPanel::Ranking ScoringPanel::Ranked(const Rows& rows, Before before) {
     Ranking r;
-    for (auto& e : sticksByAllegiance) {
-        if (r.size == Ranking::kMaxSides) {
-            engine::Log::Error("ScoringPanel: more live sides than " + std::to_string(Ranking::kMaxSides) +
+    for (auto& e : rows) {
+        if (r.size == kMaxSides) {
+            engine::Log::Error("ScoringPanel: more sides than " + std::to_string(kMaxSides) +
                                "; the rest are left out of the ranking");
             break;
         }
         // Stable insertion: two AI sides with equal counts keep the order they were found in.
         size_t k = r.size++;
-        for (; k > 0 && Which(e.side.get(), r.sides[k - 1].get()) < 0; --k) r.sides[k] = std::move(r.sides[k - 1]);
+        for (; k > 0 && before(e.side.get(), r.sides[k - 1].get()); --k) r.sides[k] = std::move(r.sides[k - 1]);
         r.sides[k] = e.side;
     }
     return r;
+}
+
+ScoringPanel::Ranking ScoringPanel::LiveSidesLowestFirst() const {
+    return Ranked(sticksByAllegiance, [this](const Side* x, const Side* y) { return Which(x, y) < 0; });
 }
 
 ScoringPanel::Leader* ScoringPanel::GetLowestSnakeLeader() {
@@ -114,19 +125,24 @@ ScoringPanel::Leader* ScoringPanel::GetLowestSnakeLeader() {
     return leader ? leader->get() : nullptr;
 }
 
-std::vector<engine::Ref<ScoringPanel::Leader>> ScoringPanel::GetRemainingLeaders() const {
-    std::vector<engine::Ref<Leader>> out;
-    for (auto& e : leadersByAllegiance) out.push_back(e.value);
+ScoringPanel::Leaders ScoringPanel::GetRemainingLeaders() const {
+    Leaders out;
+    for (auto& e : leadersByAllegiance) {
+        if (out.count == kMaxSides) {
+            engine::Log::Error("ScoringPanel: more live sides than " + std::to_string(kMaxSides) +
+                               "; the rest are left out of the remaining leaders");
+            break;
+        }
+        out.items[out.count++] = e.value;
+    }
     return out;
 }
 
 std::shared_ptr<SnakeAllegiance> ScoringPanel::GetAllegianceForPosition(int i) const {
     if (i < 0 || size_t(i) >= originalSticksByAllegiance.size()) return nullptr;
-    std::vector<std::shared_ptr<Side>> sides;
-    for (auto& e : originalSticksByAllegiance) sides.push_back(e.side);
-    std::stable_sort(sides.begin(), sides.end(),
-                     [this](const auto& a, const auto& b) { return ReversedOriginalWhich(a.get(), b.get()) < 0; });
-    return sides[size_t(i)];
+    Ranking r = Ranked(originalSticksByAllegiance,
+                       [this](const Side* x, const Side* y) { return ReversedOriginalWhich(x, y) < 0; });
+    return size_t(i) < r.size ? r.sides[size_t(i)] : nullptr;
 }
 
 StickProgressBar* ScoringPanel::RowOf(const Side* side) const {
@@ -146,8 +162,10 @@ void ScoringPanel::OnNewStickmanLinked(Side* allegiance) {
     movingShit = StartRoutine(MoveSticksAround());
 }
 
-std::string ScoringPanel::EliminatedMessage(const std::string& sideName) {
-    return "<size=150>" + sideName + "</size>\nhas fallen behind!";
+void ScoringPanel::EliminatedMessage(const std::string& sideName, std::string& out) {
+    out.assign("<size=150>");
+    out += sideName;
+    out += "</size>\nhas fallen behind!";
 }
 
 void ScoringPanel::OnLeaderKilled(Leader* leader) {
@@ -158,7 +176,7 @@ void ScoringPanel::OnLeaderKilled(Leader* leader) {
     const auto* row = sticksByAllegiance.Find(side);
     if (!row) return;  // not a live side of this level
     if (!side->isPlayer && eliminatedText) {
-        eliminatedText->text = EliminatedMessage(side->name);
+        EliminatedMessage(side->name, eliminatedText->text);
         StartRoutine(RoutineUtils::ScaleTransform(&eliminatedText->transform(), eliminatedCurve, 1, 0, 1));
     }
     if (*row) (*row)->DisableMe();

@@ -23,6 +23,8 @@ public:
     using Side = ZevurEzad::Units::SnakeAllegiance;
     using Leader = ZevurEzad::Units::SnakeLeader;
 
+    static constexpr size_t kMaxSides = 16;  // sides a ranking holds: far above any level's
+
     engine::TemplateRef stickProgressTemplate;  // row template (a StickProgressBar at its root)
     engine::Ref<engine::Text> eliminatedText;
     engine::AnimationCurve eliminatedCurve = engine::AnimationCurve::Linear(0, 1, 1, 1);
@@ -35,8 +37,16 @@ public:
 
     // The leader of the lowest-ranked live side; null (with an error) when no side is live.
     Leader* GetLowestSnakeLeader();
-    // The leaders of all live sides, in the order the sides were found.
-    std::vector<engine::Ref<Leader>> GetRemainingLeaders() const;
+    // The leaders of all live sides, in the order the sides were found; held inline (the timer
+    // asks at every segment end).
+    struct Leaders {
+        std::array<engine::Ref<Leader>, kMaxSides> items;
+        size_t count = 0;
+        size_t size() const { return count; }
+        const engine::Ref<Leader>* begin() const { return items.data(); }
+        const engine::Ref<Leader>* end() const { return items.data() + count; }
+    };
+    Leaders GetRemainingLeaders() const;
     // The side in final place i (0 = first) over every side of the level, or null beyond them.
     std::shared_ptr<Side> GetAllegianceForPosition(int i) const;
     // The row of a side, live or eliminated (null when the side is unknown).
@@ -45,8 +55,8 @@ public:
     void OnLevelLoaded(Level* level);
     void OnNewStickmanLinked(Side* allegiance);
     void OnLeaderKilled(Leader* leader);
-    // The announcement for an eliminated AI side.
-    static std::string EliminatedMessage(const std::string& sideName);
+    // Writes the announcement for an eliminated AI side into `out`, reusing its storage.
+    static void EliminatedMessage(const std::string& sideName, std::string& out);
 
     void OnEnable() override;
     void OnDisable() override;
@@ -58,12 +68,14 @@ private:
     int ReversedOriginalWhich(const Side* x, const Side* y) const;
     // The live sides held inline, so that re-sorting on every link allocates nothing.
     struct Ranking {
-        static constexpr size_t kMaxSides = 16;  // far above any level's
         std::array<std::shared_ptr<Side>, kMaxSides> sides;
         size_t size = 0;
         bool empty() const { return size == 0; }
     };
     Ranking LiveSidesLowestFirst() const;
+    // The sides of `rows` in a stable order of `before`, with an error beyond kMaxSides.
+    template <class Rows, class Before>
+    static Ranking Ranked(const Rows& rows, Before before);
     engine::Routine MoveSticksAround();
     engine::Routine MoveSlowly(engine::Ref<StickProgressBar> stick, engine::Ref<engine::RectTransform> rt, float distance,
                                float time);

@@ -48,9 +48,13 @@ void CharacterContainer::OnLevelLoaded(Level* level) {
     // Storage for every stickman the match can spawn (one per interval until the time is up), made
     // now so that spawning in the battle allocates nothing.
     float interval = SpawnInterval();
-    if (interval > 0) engine::Preload(template_, int(float(level->timeLimitInSeconds) / interval) + 2);
+    if (interval > 0) {
+        const int most = int(float(level->timeLimitInSeconds) / interval) + 2;
+        engine::Preload(template_, most);
+        transform().ReserveChildren(transform().childCount() + most);  // they spawn under this
+    }
     for (auto& leader : snakeLeaders)
-        if (SnakeLeader* l = leader.get()) l->ReserveTailTrail(float(level->timeLimitInSeconds));
+        if (SnakeLeader* l = leader.get()) l->ReserveForMatch(float(level->timeLimitInSeconds));
 }
 
 float CharacterContainer::SpawnInterval() const {

@@ -14,6 +14,12 @@ void AnimationController::SetDeath(const engine::Material* material) {
     }
 }
 
+void AnimationController::ReserveDeath() {
+    for (auto& ref : deathParticles)
+        if (engine::ParticleSystem* ps = ref.get())
+            if (auto* r = ps->GetComponent<engine::ParticleSystemRenderer>()) r->material();
+}
+
 void AnimationController::ReplaceClipsAtRuntime(AnimationState state, const ClipList& newClips) {
     animationOverridesDict[size_t(state)] = newClips;
 }

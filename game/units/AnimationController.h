@@ -18,6 +18,8 @@ public:
     void SetDance() { SetState(AnimationState::Dance); }
     // Plays the death particles in the material's colour; the animation state stays.
     void SetDeath(const engine::Material* material);
+    // Makes the death effect's own material now (SetDeath tints it), not when the unit dies.
+    void ReserveDeath();
     // Takes effect the next time the state is activated.
     void ReplaceClipsAtRuntime(AnimationState state, const ClipList& newClips);
     // Registers (true) or removes (false) the joystick handlers; at most one registration.

@@ -25,6 +25,7 @@ constexpr float kRoamWhenAlone = 1;
 constexpr float kRoamWhenDeclined = 0.3f;
 constexpr float kMinTrailStep = 0.01f;
 constexpr float kDisappearDelay = 5;
+constexpr size_t kAiSelectedRoom = 64;  // more waiting stickmen than a level ever shows at once
 constexpr size_t kTailTrailSlack = 16;  // the timer's first second and the last frames run past the limit
 }  // namespace
 
@@ -70,8 +71,10 @@ void SnakeLeader::RefreshAllegiance() {
     if (nameText && !IsPlayer()) nameText->color = allegiance->material->color;
 }
 
-void SnakeLeader::ReserveTailTrail(float seconds) {
+void SnakeLeader::ReserveForMatch(float seconds) {
     if (intervalToSendPosition > 0 && seconds > 0) tailTrail.reserve(size_t(seconds / intervalToSendPosition) + kTailTrailSlack);
+    aiSelected.reserve(kAiSelectedRoom);
+    if (animationController) animationController->ReserveDeath();
 }
 
 void SnakeLeader::OnBattleStarted() {
@@ -155,8 +158,8 @@ engine::Routine SnakeLeader::SmartRunner() {
 
 engine::Routine SnakeLeader::AiRunner() {
     enum class Step { Decide, Roaming, Pick, Chase };
-    std::vector<engine::Ref<IdleCharacter>> selected;
-    selected.reserve(64);  // more waiting stickmen than a level ever shows at once: no growth in the battle
+    std::vector<engine::Ref<IdleCharacter>>& selected = aiSelected;
+    selected.clear();
     engine::Ref<SnakeRegular> target;
 
     co_await engine::WaitForSeconds(kAiFirstDelay);

@@ -10,6 +10,7 @@ class CameraOffsetManager;
 
 namespace ZevurEzad::Units {
 
+class IdleCharacter;
 class NavMeshController;
 
 // The head of a snake: takes its side, moves by joystick or AI from battle start, links every
@@ -24,15 +25,17 @@ public:
     int baseSmartPercent = 0;
     engine::Ref<CameraOffsetManager> cameraOffsetManager;
     engine::Ref<NavMeshController> navController;
-    std::vector<glm::vec3> tailTrail;  // handed to the first stickman linked (ReserveTailTrail)
+    std::vector<glm::vec3> tailTrail;  // handed to the first stickman linked (ReserveForMatch)
+    std::vector<engine::Ref<IdleCharacter>> aiSelected;  // AiRunner's nearby waiting stickmen
 
     bool IsPlayer() const { return allegiance && allegiance->isPlayer; }
     void Die() { DieRecursively(); }
     void Win() { WinRecursively(); }
     void RefreshAllegiance();
-    // Storage for the trail of the chain's end over a match of `seconds`: the first stickman linked
-    // stays the end and keeps every point, at most one per interval.
-    void ReserveTailTrail(float seconds);
+    // Storage for a match of `seconds`, made when the level loads: the trail of the chain's end
+    // (the first stickman linked stays the end and keeps every point, at most one per interval),
+    // the AI's list of nearby stickmen and the death effect's material.
+    void ReserveForMatch(float seconds);
     void OnBattleStarted();
     void OnTimerEnded();
 

@@ -55,7 +55,7 @@ TEST_F(FollowerTest, TheSecondGetsNothingUntilTheFirstHasRecordedThreeAndRepeats
 // points of a whole match fit without growing it (the stickmen linked later keep their own).
 TEST_F(FollowerTest, TheChainsEndKeepsEveryPointInItsLeadersReservedStorage) {
     SnakeLeader* leader = Leader({0, 0, 0}, Side(true, Color::blue()));
-    leader->ReserveTailTrail(20);  // 100 points at 0.2 s
+    leader->ReserveForMatch(20);  // 100 points at 0.2 s
     SnakeRegular* tail = WaitingStickman({10, 0, 0});
     SnakeRegular* first = WaitingStickman({-10, 0, 0});
     leader->OnTriggerEnter(*tail->GetComponent<Collider>());
