@@ -152,6 +152,33 @@ TEST(TemplateInstanceSteadyPlay, SpawningAStickmanAllocatesNothing) {
     engine::Log::muteStderr = false;
 }
 
+// A whole Meadow match once its first five seconds are over, its end and save file included:
+// the frame pool, the chain end's trail, the engine lists and the leaders' lists made room when
+// the level loaded (46 here; the benchmark's real match made 282 before those). What is left is
+// the save file written at the end and a few first uses.
+TEST(TemplateInstanceSteadyPlay, AMatchAfterItsFirstSecondsAllocatesAlmostNothing) {
+    TestDir dir;
+    engine::Log::muteStderr = true;
+    {
+        engine::Engine eng;
+        Options o = MainSceneOptions(dir, 0);
+        o.matches = 1;
+        ASSERT_TRUE(BootGame(eng, o, 1, [](const MatchReportResult&) {}));
+        while (!eng.quitRequested && engine::Time::time < 5) eng.Step(1.0f / 60.0f);
+        const int64_t before = AllocationCount();
+        int frames = 0;
+        for (; !eng.quitRequested && frames < 60 * 600; ++frames) eng.Step(1.0f / 60.0f);
+        const int64_t made = AllocationCount() - before;
+        EXPECT_TRUE(eng.quitRequested) << "the match did not end in " << frames << " frames";
+#if !defined(__SANITIZE_ADDRESS__)
+        EXPECT_LT(made, 100) << "in " << frames << " frames";
+#else
+        (void)made;
+#endif
+    }
+    engine::Log::muteStderr = false;
+}
+
 // Whole matches with instances copied and with every instance built from its file: the same
 // result line and the same units, frame for frame.
 TEST(TemplateInstanceMatches, CopiesPlayTheMatchesOfBuildsFromTheFile) {
