@@ -1,5 +1,6 @@
 #include "engine/io/Application.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -8,9 +9,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -110,22 +114,42 @@ bool ReadFile(const std::string& path, std::string& text, size_t maxBytes) {
 namespace {
 
 // "<name>.tmp<pid>" of a process that is gone: what a write killed half-way leaves.
-bool IsStaleTemp(const std::string& entry, const std::string& prefix) {
-    if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) return false;
-    std::string digits = entry.substr(prefix.size());
+bool IsStaleTemp(std::string_view entry, std::string_view name) {
+    constexpr std::string_view kTmp = ".tmp";
+    if (entry.size() <= name.size() + kTmp.size() || entry.substr(0, name.size()) != name ||
+        entry.substr(name.size(), kTmp.size()) != kTmp)
+        return false;
+    std::string_view digits = entry.substr(name.size() + kTmp.size());
     if (digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
         return false;
-    pid_t pid = pid_t(std::stol(digits));
+    pid_t pid = 0;
+    for (char c : digits) pid = pid * 10 + pid_t(c - '0');
     return pid != ::getpid() && (pid <= 0 || (::kill(pid, 0) != 0 && errno == ESRCH));
 }
 
-void RemoveStaleTemps(const std::filesystem::path& p) {
-    std::error_code ec;
-    std::filesystem::path dir = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
-    std::string prefix = p.filename().string() + ".tmp";
-    for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
-         it.increment(ec))
-        if (IsStaleTemp(it->path().filename().string(), prefix)) std::filesystem::remove(it->path(), ec);
+// The folder of a file path, as a C string in `out` ("." for a bare name); false when too long.
+// Paths are taken apart in place: a save written in play allocates nothing for them.
+bool FolderOf(const std::string& path, char (&out)[PATH_MAX]) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        std::strcpy(out, ".");
+        return true;
+    }
+    size_t n = slash == 0 ? 1 : slash;
+    if (n >= sizeof out) return false;
+    std::memcpy(out, path.data(), n);
+    out[n] = 0;
+    return true;
+}
+
+void RemoveStaleTemps(const std::string& path, const char* folder) {
+    size_t slash = path.rfind('/');
+    std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+    DIR* d = ::opendir(folder);
+    if (!d) return;
+    while (const dirent* e = ::readdir(d))
+        if (IsStaleTemp(e->d_name, name)) ::unlinkat(::dirfd(d), e->d_name, 0);
+    ::closedir(d);
 }
 
 // A file system without fsync (EINVAL, ENOTSUP) still takes the write; a real sync error fails it.
@@ -135,9 +159,8 @@ bool Sync(int fd) {
 }
 
 // The rename itself reaches the disk only when the directory is synced.
-void SyncDirectory(const std::filesystem::path& p) {
-    std::string dir = p.has_parent_path() ? p.parent_path().string() : ".";
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncDirectory(const char* folder) {
+    int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     Sync(fd);
     ::close(fd);
@@ -150,19 +173,24 @@ bool WriteFileAtomic(const std::string& path, const std::string& text, std::stri
         if (reason) *reason = why;
         return false;
     };
-    std::error_code ec;
-    std::filesystem::path p(path);
-    if (p.has_parent_path()) {
-        std::filesystem::create_directories(p.parent_path(), ec);
-        if (ec) return fail("cannot create " + p.parent_path().string() + ": " + ec.message());
+    char folder[PATH_MAX];
+    if (!FolderOf(path, folder)) return fail(std::strerror(ENAMETOOLONG));
+    struct stat st;
+    if (path.find('/') != std::string::npos && (::stat(folder, &st) != 0 || !S_ISDIR(st.st_mode))) {
+        std::error_code ec;
+        std::filesystem::path parent = std::filesystem::path(path).parent_path();
+        std::filesystem::create_directories(parent, ec);
+        if (ec) return fail("cannot create " + parent.string() + ": " + ec.message());
     }
-    RemoveStaleTemps(p);
-    std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    RemoveStaleTemps(path, folder);
+    char tmp[PATH_MAX];
+    if (std::snprintf(tmp, sizeof tmp, "%s.tmp%ld", path.c_str(), long(::getpid())) >= int(sizeof tmp))
+        return fail(std::strerror(ENAMETOOLONG));
+    int fd = ::open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return fail(std::strerror(errno));
     auto abandon = [&](int err) {
         ::close(fd);
-        ::unlink(tmp.c_str());
+        ::unlink(tmp);
         return fail(std::strerror(err));
     };
     size_t done = 0;
@@ -178,15 +206,15 @@ bool WriteFileAtomic(const std::string& path, const std::string& text, std::stri
     if (!Sync(fd)) return abandon(errno);
     if (::close(fd) != 0) {
         std::string why = std::strerror(errno);
-        ::unlink(tmp.c_str());
+        ::unlink(tmp);
         return fail(why);
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (::rename(tmp, path.c_str()) != 0) {
         std::string why = std::strerror(errno);
-        ::unlink(tmp.c_str());
+        ::unlink(tmp);
         return fail(why);
     }
-    SyncDirectory(p);
+    SyncDirectory(folder);
     if (HasCurrent() && Application::fileWritten) Application::fileWritten();  // the browser's engine stores its data dir
     return true;
 }

@@ -154,8 +154,8 @@ TEST(TemplateInstanceSteadyPlay, SpawningAStickmanAllocatesNothing) {
 
 // A whole Meadow match once its first five seconds are over, its end and save file included:
 // the frame pool, the chain end's trail, the engine lists and the leaders' lists made room when
-// the level loaded (46 here; the benchmark's real match made 282 before those). What is left is
-// the save file written at the end and a few first uses.
+// the level loaded (19 here; the benchmark's real match made 282 before those). What is left is
+// the save file's text written at the end and a few first uses.
 TEST(TemplateInstanceSteadyPlay, AMatchAfterItsFirstSecondsAllocatesAlmostNothing) {
     TestDir dir;
     engine::Log::muteStderr = true;
