@@ -30,6 +30,7 @@
 #include "game/match/Level.h"
 #include "game/units/SnakeLeader.h"
 #include "game/units/SnakeRegular.h"
+#include "game/units/UnitTypes.h"
 
 
 namespace {
@@ -53,6 +54,7 @@ struct Match {
         RenderSystem::drawFrames = drawFrames;
         Random::InitState(7);
         InstallEngineModules(engine);
+        ApplyUnitContactLayers();  // as the game boots
         RegisterGameTypes();
         Application::isHeadless = true;
         Application::SetDataPath(VORREL_ASSETS_DIR);
