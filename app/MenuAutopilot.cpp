@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/io/Application.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/leaderboard/FakeLeaderboardManager.h"
@@ -35,6 +36,15 @@ engine::RectTransform* RectOf(engine::SceneObject* o) {
     return o && o->activeInHierarchy() ? o->GetComponent<engine::RectTransform>() : nullptr;
 }
 
+// The first active T under a live root canvas: a walk of the UI alone, not of the arena's crowds.
+template <class T>
+T* OnCanvas() {
+    for (engine::Canvas* c : engine::Canvas::Live())
+        if (c->isRootCanvas())
+            if (T* t = c->sceneObject().GetComponentInChildren<T>(false)) return t;
+    return nullptr;
+}
+
 }  // namespace
 
 glm::vec2 MenuAutopilot::TapPoint(engine::RectTransform& rect) {
@@ -52,7 +62,7 @@ T* MenuAutopilot::Found<T>::Get(double now) {
         lookedAt = now;
         structure = engine::SceneObject::structureVersion;
         active = engine::SceneObject::activeVersion;
-        ref = engine::FindObjectOfType<T>();
+        ref = onCanvas ? OnCanvas<T>() : engine::FindObjectOfType<T>();
     }
     return ref.get();
 }

@@ -42,17 +42,19 @@ private:
     // seconds: a match spawns and links every few frames, and a scene walk costs more than a frame.
     // A person takes longer than that to notice a new screen.
     static constexpr double kLookAgain = 0.5;
+    // onCanvas: look only under the live root canvases, where anything a person taps is drawn.
     template <class T>
     struct Found {
+        bool onCanvas = false;
         uint64_t structure = ~uint64_t(0), active = ~uint64_t(0);
         double lookedAt = -1e9;  // unscaled time of the last walk
         engine::Ref<T> ref;
         T* Get(double now);
     };
 
-    Found<TosPopup> popup_;
-    Found<VictoryScreen> screen_;
-    Found<FakeLeaderboardManager> board_;
+    Found<TosPopup> popup_{true};
+    Found<VictoryScreen> screen_{true};
+    Found<FakeLeaderboardManager> board_;  // not on a canvas itself (its list is)
 
     uint64_t state_ = 0;
     double since_ = -1;     // unscaled time the current state was first seen
