@@ -94,19 +94,22 @@ int ScoringPanel::ReversedOriginalWhich(const Side* x, const Side* y) const {
     return r;
 }
 
+template <class T>
+bool ScoringPanel::SideList<T>::Full(const char* what) const {
+    if (count < kMaxSides) return false;
+    engine::Log::Error("ScoringPanel: more sides than " + std::to_string(kMaxSides) + "; the rest are left out of " + what);
+    return true;
+}
+
 template <class Rows, class Before>
 ScoringPanel::Ranking ScoringPanel::Ranked(const Rows& rows, Before before) {
     Ranking r;
     for (auto& e : rows) {
-        if (r.size == kMaxSides) {
-            engine::Log::Error("ScoringPanel: more sides than " + std::to_string(kMaxSides) +
-                               "; the rest are left out of the ranking");
-            break;
-        }
+        if (r.Full("the ranking")) break;
         // Stable insertion: two AI sides with equal counts keep the order they were found in.
-        size_t k = r.size++;
-        for (; k > 0 && before(e.side.get(), r.sides[k - 1].get()); --k) r.sides[k] = std::move(r.sides[k - 1]);
-        r.sides[k] = e.side;
+        size_t k = r.count++;
+        for (; k > 0 && before(e.side.get(), r.items[k - 1].get()); --k) r.items[k] = std::move(r.items[k - 1]);
+        r.items[k] = e.side;
     }
     return r;
 }
@@ -121,18 +124,14 @@ ScoringPanel::Leader* ScoringPanel::GetLowestSnakeLeader() {
         engine::Log::Error("ScoringPanel: GetLowestSnakeLeader with no side left in the match");
         return nullptr;
     }
-    const auto* leader = leadersByAllegiance.Find(sides.sides[0].get());
+    const auto* leader = leadersByAllegiance.Find(sides.items[0].get());
     return leader ? leader->get() : nullptr;
 }
 
 ScoringPanel::Leaders ScoringPanel::GetRemainingLeaders() const {
     Leaders out;
     for (auto& e : leadersByAllegiance) {
-        if (out.count == kMaxSides) {
-            engine::Log::Error("ScoringPanel: more live sides than " + std::to_string(kMaxSides) +
-                               "; the rest are left out of the remaining leaders");
-            break;
-        }
+        if (out.Full("the remaining leaders")) break;
         out.items[out.count++] = e.value;
     }
     return out;
@@ -142,7 +141,7 @@ std::shared_ptr<SnakeAllegiance> ScoringPanel::GetAllegianceForPosition(int i) c
     if (i < 0 || size_t(i) >= originalSticksByAllegiance.size()) return nullptr;
     Ranking r = Ranked(originalSticksByAllegiance,
                        [this](const Side* x, const Side* y) { return ReversedOriginalWhich(x, y) < 0; });
-    return size_t(i) < r.size ? r.sides[size_t(i)] : nullptr;
+    return size_t(i) < r.count ? r.items[size_t(i)] : nullptr;
 }
 
 StickProgressBar* ScoringPanel::RowOf(const Side* side) const {
@@ -188,8 +187,8 @@ void ScoringPanel::OnLeaderKilled(Leader* leader) {
 engine::Routine ScoringPanel::MoveSticksAround() {
     int mine = ++sortGeneration_;
     const Ranking ranking = LiveSidesLowestFirst();
-    const auto& sides = ranking.sides;
-    for (size_t i = 0; i < ranking.size; ++i) {
+    const auto& sides = ranking.items;
+    for (size_t i = 0; i < ranking.count; ++i) {
         const auto* row = sticksByAllegiance.Find(sides[i].get());
         if (!row || !*row) continue;
         if (auto* h = slideRoutines_.Find(sides[i].get())) StopRoutine(*h);
@@ -197,7 +196,7 @@ engine::Routine ScoringPanel::MoveSticksAround() {
         slideRoutines_.Set(sides[i], StartRoutine(MoveSlowly(*row, (*row)->SlideRect(), distance, 0.5f)));
     }
     co_await engine::WaitForSeconds(0.5f);
-    for (size_t i = 0; i < ranking.size; ++i) {
+    for (size_t i = 0; i < ranking.count; ++i) {
         const auto* row = sticksByAllegiance.Find(sides[i].get());
         if (!row || !*row) continue;  // eliminated during the wait
         // A slide still running would write its end offset after the row has moved to its slot.

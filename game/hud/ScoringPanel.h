@@ -37,15 +37,22 @@ public:
 
     // The leader of the lowest-ranked live side; null (with an error) when no side is live.
     Leader* GetLowestSnakeLeader();
-    // The leaders of all live sides, in the order the sides were found; held inline (the timer
-    // asks at every segment end).
-    struct Leaders {
-        std::array<engine::Ref<Leader>, kMaxSides> items;
+    // Up to kMaxSides items held inline, so that lists asked for on every link or segment end
+    // allocate nothing.
+    template <class T>
+    struct SideList {
+        std::array<T, kMaxSides> items;
         size_t count = 0;
         size_t size() const { return count; }
-        const engine::Ref<Leader>* begin() const { return items.data(); }
-        const engine::Ref<Leader>* end() const { return items.data() + count; }
+        bool empty() const { return count == 0; }
+        const T* begin() const { return items.data(); }
+        const T* end() const { return items.data() + count; }
+        // True (with an error naming `what`) once no further item fits.
+        bool Full(const char* what) const;
     };
+    // The leaders of all live sides, in the order the sides were found (the timer asks at every
+    // segment end).
+    using Leaders = SideList<engine::Ref<Leader>>;
     Leaders GetRemainingLeaders() const;
     // The side in final place i (0 = first) over every side of the level, or null beyond them.
     std::shared_ptr<Side> GetAllegianceForPosition(int i) const;
@@ -66,12 +73,7 @@ private:
     int Which(const Side* x, const Side* y) const;
     // Final ranking: negative when x places before y; on equal counts the player's side first.
     int ReversedOriginalWhich(const Side* x, const Side* y) const;
-    // The live sides held inline, so that re-sorting on every link allocates nothing.
-    struct Ranking {
-        std::array<std::shared_ptr<Side>, kMaxSides> sides;
-        size_t size = 0;
-        bool empty() const { return size == 0; }
-    };
+    using Ranking = SideList<std::shared_ptr<Side>>;
     Ranking LiveSidesLowestFirst() const;
     // The sides of `rows` in a stable order of `before`, with an error beyond kMaxSides.
     template <class Rows, class Before>
