@@ -137,8 +137,7 @@ private:
     }
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !activeInHierarchy()) return;
-        CollectInSubtree<T>(out, includeInactive);
+        ForEachInChildren<T>(includeInactive, [&out](T* t) { out.push_back(t); });
     }
     template <class T, class F>
     void ForEachInSubtreeOf(bool includeInactive, F& f) const {
@@ -146,13 +145,6 @@ private:
             if (auto* t = TypeCast<T>(c); t && !IsDestroying(c)) f(t);
         for (const Transform* child : transform_->children_)
             if (includeInactive || child->owner_.activeSelf_) child->owner_.ForEachInSubtreeOf<T>(includeInactive, f);
-    }
-    template <class T>
-    void CollectInSubtree(std::vector<T*>& out, bool includeInactive) const {
-        for (auto* c : components_)
-            if (auto* t = TypeCast<T>(c); t && !IsDestroying(c)) out.push_back(t);
-        for (const Transform* child : transform_->children_)
-            if (includeInactive || child->owner_.activeSelf_) child->owner_.CollectInSubtree<T>(out, includeInactive);
     }
 
     std::unique_ptr<Transform> transform_;
