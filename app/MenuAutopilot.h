@@ -45,7 +45,8 @@ private:
     // onCanvas: look only under the live root canvases, where anything a person taps is drawn.
     template <class T>
     struct Found {
-        bool onCanvas = false;
+        explicit Found(bool onCanvas = false) : onCanvas(onCanvas) {}
+        bool onCanvas;
         uint64_t structure = ~uint64_t(0), active = ~uint64_t(0);
         double lookedAt = -1e9;  // unscaled time of the last walk
         engine::Ref<T> ref;
