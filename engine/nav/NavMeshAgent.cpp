@@ -43,14 +43,6 @@ void NavMeshAgent::SetIsStopped(bool stopped) {
     else NavWorld::Get().Resume(*this);
 }
 
-bool NavMeshAgent::pathPending() const { return path_ == PathState::Pending; }
-bool NavMeshAgent::hasPath() const { return path_ == PathState::Valid; }
-float NavMeshAgent::remainingDistance() const {
-    if (path_ != PathState::Valid) return Infinity;
-    // At rest it stays there until pushed past the walk-back distance; meanwhile it reads as there.
-    return arrived_ ? std::min(remaining_, stoppingDistance) : remaining_;
-}
-
 bool NavMeshAgent::Warp(const glm::vec3& p) {
     if (!registered_) return false;
     path_ = PathState::None;

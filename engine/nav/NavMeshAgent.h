@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -43,13 +44,17 @@ public:
     void SetIsStopped(bool stopped);
 
     // A path is being computed (crowd agents: from SetDestination until the path search ends).
-    bool pathPending() const;
+    bool pathPending() const { return path_ == PathState::Pending; }
     // A path to the destination exists (it stays after arrival until ResetPath or a new target).
-    bool hasPath() const;
+    bool hasPath() const { return path_ == PathState::Valid; }
     // Along the path to where it really ends (short of the destination when that is out of reach);
     // Infinity while pending or without a path. An agent at rest there (within stoppingDistance,
     // or as close as it gets) reads stoppingDistance at most until pushed far enough to walk back.
-    float remainingDistance() const;
+    float remainingDistance() const {
+        if (path_ != PathState::Valid) return Infinity;
+        // At rest it stays there until pushed past the walk-back distance; meanwhile it reads as there.
+        return arrived_ ? std::min(remaining_, stoppingDistance) : remaining_;
+    }
     glm::vec3 velocity() const { return velocity_; }
     bool isOnNavMesh() const { return placed_; }
 

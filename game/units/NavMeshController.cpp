@@ -6,16 +6,6 @@
 
 namespace ZevurEzad::Units {
 
-bool AgentIsMoving(const engine::NavMeshAgent* agent) {
-    if (!agent) return false;
-    if (agent->pathPending()) return true;
-    // Without a path the agent reports an unknown (infinite) distance; a unit that was never sent
-    // anywhere is standing, not moving.
-    if (!agent->hasPath()) return false;
-    if (!(agent->remainingDistance() <= agent->stoppingDistance)) return true;
-    return agent->velocity() != glm::vec3(0);
-}
-
 void AgentCancel(engine::NavMeshAgent* agent) {
     if (!agent) return;
     agent->SetDestination(agent->transform().position());

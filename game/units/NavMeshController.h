@@ -9,8 +9,16 @@
 namespace ZevurEzad::Units {
 
 // The movement test both movers use: a path still computing, or far from its end, or a
-// non-zero velocity along a path.
-bool AgentIsMoving(const engine::NavMeshAgent* agent);
+// non-zero velocity along a path. Inline: every stickman asks it each frame.
+inline bool AgentIsMoving(const engine::NavMeshAgent* agent) {
+    if (!agent) return false;
+    if (agent->pathPending()) return true;
+    // Without a path the agent reports an unknown (infinite) distance; a unit that was never sent
+    // anywhere is standing, not moving.
+    if (!agent->hasPath()) return false;
+    if (!(agent->remainingDistance() <= agent->stoppingDistance)) return true;
+    return agent->velocity() != glm::vec3(0);
+}
 // Destination = the unit's own position, then stop.
 void AgentCancel(engine::NavMeshAgent* agent);
 

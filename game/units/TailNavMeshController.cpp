@@ -27,8 +27,6 @@ void TailNavMeshController::SetNextPosition(const glm::vec3& position) {
     if (_navMeshAgent) _navMeshAgent->SetDestination(position);
 }
 
-bool TailNavMeshController::IsMoving() const { return AgentIsMoving(_navMeshAgent.get()); }
-
 void TailNavMeshController::Die() {
     dead = true;
     if (_navMeshAgent && !_navMeshAgent->isStopped()) _navMeshAgent->SetIsStopped(true);

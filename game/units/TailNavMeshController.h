@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "game/units/NavMeshController.h"
 
 namespace ZevurEzad::Units {
 
@@ -23,7 +24,7 @@ public:
     void SetSpeed(float speed);
     // New destination; the stopped flag stays as it is.
     void SetNextPosition(const glm::vec3& position);
-    bool IsMoving() const;
+    bool IsMoving() const { return AgentIsMoving(_navMeshAgent.get()); }
     void Die();
     void CancelMovement();
     void UpdateTargetPosition(const glm::vec3& position);
