@@ -252,6 +252,36 @@ struct NavMesh::Processors {
     WalkableFlags flags;
 };
 
+// The carved boxes, the tiles waiting for a build, and each tile's kept builds.
+struct NavMesh::Carving {
+    static constexpr size_t kKeptPerTile = 8;  // a moving obstacle makes a new set each time
+    static constexpr int kMaxTouched = 64;
+    struct Box {
+        uint32_t id;
+        float shape[8];  // centre, half extents, the rotation terms the area marking takes
+        std::vector<dtCompressedTileRef> touched;
+    };
+    struct Kept {
+        std::vector<float> key;           // the shapes of the boxes over the tile, sorted
+        std::vector<unsigned char> data;  // the nav tile; empty when nothing walkable is left
+    };
+    std::vector<Box> boxes;  // in the order they were carved
+    uint32_t nextId = 1;
+    std::vector<dtCompressedTileRef> pending;
+    std::vector<std::pair<dtCompressedTileRef, std::vector<Kept>>> kept;
+    int builds = 0, reuses = 0;
+
+    void Touch(const Box& b) {
+        for (dtCompressedTileRef t : b.touched)
+            if (std::find(pending.begin(), pending.end(), t) == pending.end()) pending.push_back(t);
+    }
+    std::vector<Kept>& KeptOf(dtCompressedTileRef t) {
+        for (auto& [ref, list] : kept)
+            if (ref == t) return list;
+        return kept.emplace_back(t, std::vector<Kept>()).second;
+    }
+};
+
 NavMesh::NavMesh() = default;
 
 NavMesh::~NavMesh() {
@@ -422,6 +452,7 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshBuildInput& input, const Na
 bool NavMesh::Init(const NavMeshBuildSettings& s, const dtTileCacheParams& tcp, const dtNavMeshParams& np) {
     settings_ = s;
     procs_ = std::make_unique<Processors>();
+    carving_ = std::make_unique<Carving>();
     filter_ = std::make_unique<dtQueryFilter>();
     filter_->setIncludeFlags(kWalkFlag);
     cache_ = dtAllocTileCache();
@@ -461,6 +492,147 @@ bool NavMesh::Finish() {
         crowd_->setObstacleAvoidanceParams(i, &p);
     }
     return true;
+}
+
+uint32_t NavMesh::AddCarve(const glm::vec3& center, const glm::vec3& halfExtents, float yaw) {
+    Carving& c = *carving_;
+    if (int(c.boxes.size()) >= cache_->getParams()->maxObstacles) return 0;
+    // The tile cache's own box obstacle: its rotation terms and its bounds.
+    dtTileCacheObstacle ob{};
+    ob.type = DT_OBSTACLE_ORIENTED_BOX;
+    dtVcopy(ob.orientedBox.center, &center.x);
+    dtVcopy(ob.orientedBox.halfExtents, &halfExtents.x);
+    const float coshalf = cosf(0.5f * yaw);
+    const float sinhalf = sinf(-0.5f * yaw);
+    ob.orientedBox.rotAux[0] = coshalf * sinhalf;
+    ob.orientedBox.rotAux[1] = coshalf * coshalf - 0.5f;
+    float bmin[3], bmax[3];
+    cache_->getObstacleBounds(&ob, bmin, bmax);
+    Carving::Box& b = c.boxes.emplace_back();
+    b.id = c.nextId++;
+    if (c.nextId == 0) c.nextId = 1;
+    std::memcpy(b.shape, ob.orientedBox.center, sizeof(float) * 3);
+    std::memcpy(b.shape + 3, ob.orientedBox.halfExtents, sizeof(float) * 3);
+    std::memcpy(b.shape + 6, ob.orientedBox.rotAux, sizeof(float) * 2);
+    dtCompressedTileRef touched[Carving::kMaxTouched];
+    int n = 0;
+    cache_->queryTiles(bmin, bmax, touched, &n, Carving::kMaxTouched);
+    b.touched.assign(touched, touched + n);
+    c.Touch(b);
+    return b.id;
+}
+
+void NavMesh::RemoveCarve(uint32_t id) {
+    Carving& c = *carving_;
+    auto it = std::find_if(c.boxes.begin(), c.boxes.end(), [&](const Carving::Box& b) { return b.id == id; });
+    if (it == c.boxes.end()) return;
+    c.Touch(*it);
+    c.boxes.erase(it);
+}
+
+bool NavMesh::UpdateCarves() {
+    Carving& c = *carving_;
+    if (c.pending.empty()) return false;
+    for (dtCompressedTileRef t : c.pending) SetTile(t);
+    c.pending.clear();
+    return true;
+}
+
+int NavMesh::carveBuilds() const { return carving_->builds; }
+int NavMesh::carveReuses() const { return carving_->reuses; }
+
+// One tile with the boxes now over it: a kept build of the same set, or the tile cache's build of
+// a layer (decompress, mark the boxes, regions, contours, polygons, tile data), step for step.
+void NavMesh::SetTile(uint32_t tileRef) {
+    Carving& c = *carving_;
+    const dtCompressedTile* tile = cache_->getTileByRef(tileRef);
+    if (!tile || !tile->header) return;
+    std::vector<const float*> over;
+    for (const Carving::Box& b : c.boxes)
+        if (std::find(b.touched.begin(), b.touched.end(), tileRef) != b.touched.end()) over.push_back(b.shape);
+    std::sort(over.begin(), over.end(), [](const float* a, const float* b) { return std::memcmp(a, b, sizeof(float) * 8) < 0; });
+    std::vector<float> key;
+    for (const float* shape : over) key.insert(key.end(), shape, shape + 8);
+    const dtTileCacheLayerHeader& h = *tile->header;
+    std::vector<Carving::Kept>& kept = c.KeptOf(tileRef);
+    auto same = std::find_if(kept.begin(), kept.end(), [&](const Carving::Kept& k) {
+        return k.key.size() == key.size() && std::memcmp(k.key.data(), key.data(), key.size() * sizeof(float)) == 0;
+    });
+    if (same != kept.end()) {
+        ++c.reuses;
+        nav_->removeTile(nav_->getTileRefAt(h.tx, h.ty, h.tlayer), nullptr, nullptr);
+        if (same->data.empty()) return;
+        auto* data = static_cast<unsigned char*>(dtAlloc(int(same->data.size()), DT_ALLOC_PERM));
+        if (!data) return;
+        std::memcpy(data, same->data.data(), same->data.size());
+        if (dtStatusFailed(nav_->addTile(data, int(same->data.size()), DT_TILE_FREE_DATA, 0, nullptr))) dtFree(data);
+        return;
+    }
+
+    const dtTileCacheParams& tp = *cache_->getParams();
+    dtTileCacheAlloc& alloc = procs_->alloc;
+    alloc.reset();
+    const int walkableClimbVx = int(tp.walkableClimb / tp.ch);
+    dtTileCacheLayer* layer = nullptr;
+    dtTileCacheContourSet* lcset = nullptr;
+    dtTileCachePolyMesh* lmesh = nullptr;
+    struct Free {
+        dtTileCacheAlloc& a;
+        dtTileCacheLayer*& l;
+        dtTileCacheContourSet*& c;
+        dtTileCachePolyMesh*& m;
+        ~Free() {
+            dtFreeTileCacheLayer(&a, l);
+            dtFreeTileCacheContourSet(&a, c);
+            dtFreeTileCachePolyMesh(&a, m);
+        }
+    } freeAll{alloc, layer, lcset, lmesh};
+    if (dtStatusFailed(dtDecompressTileCacheLayer(&alloc, &procs_->compressor, tile->data, tile->dataSize, &layer))) return;
+    for (const float* shape : over) dtMarkBoxArea(*layer, h.bmin, tp.cs, tp.ch, shape, shape + 3, shape + 6, 0);
+    if (dtStatusFailed(dtBuildTileCacheRegions(&alloc, *layer, walkableClimbVx))) return;
+    lcset = dtAllocTileCacheContourSet(&alloc);
+    if (!lcset || dtStatusFailed(dtBuildTileCacheContours(&alloc, *layer, walkableClimbVx, tp.maxSimplificationError, *lcset)))
+        return;
+    lmesh = dtAllocTileCachePolyMesh(&alloc);
+    if (!lmesh || dtStatusFailed(dtBuildTileCachePolyMesh(&alloc, *lcset, *lmesh))) return;
+    ++c.builds;
+    if (kept.size() >= Carving::kKeptPerTile) kept.erase(kept.begin());
+    Carving::Kept& k = kept.emplace_back();
+    k.key = std::move(key);
+    if (!lmesh->npolys) {
+        nav_->removeTile(nav_->getTileRefAt(h.tx, h.ty, h.tlayer), nullptr, nullptr);
+        return;
+    }
+    dtNavMeshCreateParams params{};
+    params.verts = lmesh->verts;
+    params.vertCount = lmesh->nverts;
+    params.polys = lmesh->polys;
+    params.polyAreas = lmesh->areas;
+    params.polyFlags = lmesh->flags;
+    params.polyCount = lmesh->npolys;
+    params.nvp = DT_VERTS_PER_POLYGON;
+    params.walkableHeight = tp.walkableHeight;
+    params.walkableRadius = tp.walkableRadius;
+    params.walkableClimb = tp.walkableClimb;
+    params.tileX = h.tx;
+    params.tileY = h.ty;
+    params.tileLayer = h.tlayer;
+    params.cs = tp.cs;
+    params.ch = tp.ch;
+    params.buildBvTree = false;
+    dtVcopy(params.bmin, h.bmin);
+    dtVcopy(params.bmax, h.bmax);
+    procs_->flags.process(&params, lmesh->areas, lmesh->flags);
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!dtCreateNavMeshData(&params, &data, &size)) {
+        kept.pop_back();
+        --c.builds;
+        return;
+    }
+    k.data.assign(data, data + size);
+    nav_->removeTile(nav_->getTileRefAt(h.tx, h.ty, h.tlayer), nullptr, nullptr);
+    if (dtStatusFailed(nav_->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) dtFree(data);
 }
 
 bool NavMesh::SamplePosition(const glm::vec3& p, glm::vec3& onMesh, float maxDistance) const {

@@ -65,6 +65,19 @@ public:
     // The caller compares the bake's key with its own first (NavMeshBakeKeyOf).
     static std::unique_ptr<NavMesh> Load(const std::string& bake, std::string& why);
 
+    // Boxes carved out of the tiles their bounds touch, rotated about y only. A tile keeps what it
+    // was built as for each set of boxes over it: an obstacle that switches off and on again gets
+    // its tiles' earlier builds swapped back in (the bytes a rebuild would make) instead of a rebuild.
+    // AddCarve gives 0 when maxObstacles boxes are carved already.
+    uint32_t AddCarve(const glm::vec3& center, const glm::vec3& halfExtents, float yaw);
+    void RemoveCarve(uint32_t id);
+    // Brings the tiles that carves added or removed since the last call up to date, in the order
+    // the carves came; false when nothing was waiting.
+    bool UpdateCarves();
+    // Tile builds UpdateCarves made and builds it swapped back in, since the mesh was made.
+    int carveBuilds() const;
+    int carveReuses() const;
+
     // The nearest point on the mesh within maxDistance (horizontally and vertically); false when none.
     bool SamplePosition(const glm::vec3& p, glm::vec3& onMesh, float maxDistance) const;
 
@@ -91,6 +104,8 @@ private:
     bool Init(const NavMeshBuildSettings& s, const dtTileCacheParams& tcp, const dtNavMeshParams& np);
     bool Finish();
     struct Processors;
+    struct Carving;
+    void SetTile(uint32_t tileRef);
     NavMeshBuildSettings settings_;
     dtNavMesh* nav_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
@@ -99,6 +114,7 @@ private:
     std::unique_ptr<CorridorFollower> followers_;
     std::unique_ptr<dtQueryFilter> filter_;
     std::unique_ptr<Processors> procs_;
+    std::unique_ptr<Carving> carving_;
     float buildMs_ = 0;
     int pruned_ = 0;
 };

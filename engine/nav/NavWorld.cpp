@@ -9,7 +9,6 @@
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
-#include <DetourTileCache.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -677,19 +676,18 @@ void NavWorld::Carve(NavMeshObstacle& o) {
     glm::vec3 c = t.TransformPoint(o.center);
     glm::vec3 half = glm::abs(o.size * t.lossyScale()) * 0.5f;
     float yaw = Yaw(t.rotation());
-    dtObstacleRef ref = 0;
-    if (dtStatusSucceed(current_->tileCache()->addBoxObstacle(&c.x, &half.x, yaw, &ref))) {
+    if (const uint32_t ref = current_->AddCarve(c, half, yaw)) {
         tilesChanging_ = true;
         o.ref_ = ref;
         o.carvedAt_ = c;
         o.carvedYaw_ = yaw;
     }
-    // A full request queue leaves ref_ at 0; the next step tries again.
+    // With maxObstacles carved already ref_ stays 0; the next step tries again.
 }
 
 void NavWorld::Uncarve(NavMeshObstacle& o) {
     if (o.ref_ && current_) {
-        current_->tileCache()->removeObstacle(o.ref_);
+        current_->RemoveCarve(o.ref_);
         tilesChanging_ = true;
     }
     o.ref_ = 0;
@@ -715,10 +713,9 @@ void NavWorld::Step(float dt) {
         }
         Carve(*o);
     }
-    bool upToDate = false;
-    for (int i = 0; i < 32 && !upToDate; ++i) m->tileCache()->update(dt, m->navMesh(), &upToDate);
+    m->UpdateCarves();
     if (tilesChanging_) m->followers()->meshChanged();
-    tilesChanging_ = !upToDate;
+    tilesChanging_ = false;
 
     // 2. Agents: placement, quality switches, moves from code, parameters.
     for (size_t i = 0; i < agents_.size(); ++i) SyncAgent(*agents_[i]);

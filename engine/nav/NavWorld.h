@@ -67,7 +67,7 @@ private:
     std::vector<NavMeshObstacle*> obstacles_;
     NavMesh* current_ = nullptr;
     NavMeshSurface* currentSurface_ = nullptr;
-    bool tilesChanging_ = false;  // carve requests issued whose tile rebuilds may not be done
+    bool tilesChanging_ = false;  // carves added or removed since the last step
     uint32_t steps_ = 0;          // navigation steps taken, to spread periodic work over the agents
     NavBakeMemory bakes_;
     struct CrowdSpot {

@@ -6,6 +6,7 @@
 
 #include <DetourNavMesh.h>
 #include <DetourTileCache.h>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "TestDir.h"
 #include "engine/core/Engine.h"
@@ -69,6 +70,76 @@ TEST(NavMeshBake, ALoadedBakeIsTheBuildItWasMadeFromAndCarvesLikeIt) {
         EXPECT_TRUE(m->SamplePosition({0, 0, 15 - 10}, p, 0.5f));
     }
     EXPECT_EQ(TilesOf(*loaded), TilesOf(*built));
+    Log::muteStderr = false;
+}
+
+// Carves keep each tile's builds: switching boxes off and on gives, step by step, the tiles the tile
+// cache's own obstacles and rebuilds give, and a set of boxes seen before is not built again.
+TEST(NavMeshBake, KeptCarveBuildsAreTheTileCachesRebuilds) {
+    Log::muteStderr = true;
+    NavMeshBuildSettings s;
+    s.tileSize = 32;
+    auto ours = NavMesh::Build(Walled(), s);
+    auto theirs = NavMesh::Build(Walled(), s);
+    ASSERT_TRUE(ours && theirs);
+    struct Box {
+        float center[3], half[3], yaw;
+    };
+    // Two boxes over a shared seam, one turned, and one that walls a tile off entirely.
+    const Box boxes[3] = {{{0, 1, -15}, {3, 1, 3}, 0}, {{4, 1, -13}, {2, 1, 5}, 0.6f}, {{-22, 1, 22}, {9, 2, 9}, 0}};
+    uint32_t mine[3] = {};
+    dtObstacleRef lib[3] = {};
+    auto set = [&](int i, bool on) {
+        if (on) {
+            mine[i] = ours->AddCarve(glm::make_vec3(boxes[i].center), glm::make_vec3(boxes[i].half), boxes[i].yaw);
+            ASSERT_NE(mine[i], 0u);
+            ASSERT_TRUE(dtStatusSucceed(theirs->tileCache()->addBoxObstacle(boxes[i].center, boxes[i].half, boxes[i].yaw, &lib[i])));
+        } else {
+            ours->RemoveCarve(mine[i]);
+            theirs->tileCache()->removeObstacle(lib[i]);
+        }
+    };
+    auto update = [&] {
+        ours->UpdateCarves();
+        bool upToDate = false;
+        for (int i = 0; i < 32 && !upToDate; ++i) theirs->tileCache()->update(0, theirs->navMesh(), &upToDate);
+    };
+    struct Step {
+        const char* what;
+        std::vector<std::pair<int, bool>> changes;
+    };
+    const Step steps[] = {
+        {"first box", {{0, true}}},
+        {"second box over the same tiles", {{1, true}}},
+        {"first off", {{0, false}}},
+        {"first on again", {{0, true}}},
+        {"both off", {{0, false}, {1, false}}},
+        {"both on in the other order", {{1, true}, {0, true}}},
+        {"the wall-off box on and off in one step", {{2, true}, {2, false}}},
+        {"the wall-off box", {{2, true}}},
+        {"it goes", {{2, false}}},
+        {"and comes back", {{2, true}}},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        for (auto [i, on] : st.changes) set(i, on);
+        update();
+        EXPECT_EQ(TilesOf(*ours), TilesOf(*theirs));
+    }
+    glm::vec3 p;
+    EXPECT_FALSE(ours->SamplePosition({0, 0, -15}, p, 0.5f));
+    EXPECT_GT(ours->carveReuses(), 0);
+    const int builds = ours->carveBuilds();
+    set(2, false);
+    set(2, true);
+    set(0, false);
+    update();
+    EXPECT_EQ(TilesOf(*ours), TilesOf(*theirs));
+    set(0, true);
+    update();
+    EXPECT_EQ(TilesOf(*ours), TilesOf(*theirs));
+    EXPECT_EQ(ours->carveBuilds(), builds) << "every set of boxes here was built before";
+    EXPECT_FALSE(ours->UpdateCarves()) << "nothing waiting";
     Log::muteStderr = false;
 }
 
