@@ -183,11 +183,12 @@ float Braking(const NavMeshAgent& a, float remaining) {
     return BrakingSpeed(a.speed, a.acceleration, a.stoppingDistance, a.autoBraking, remaining);
 }
 
-// The cell holding offset v (from the grid's low corner), clamped into [0, dim).
-int ClampedCell(float v, float invCell, int dim) {
+// The cell holding offset v (from the grid's low corner), clamped into [0, last]; lastF is last as a
+// float, worked out once per grid.
+int ClampedCell(float v, float invCell, int last, float lastF) {
     float c = v * invCell;
     if (!(c > 0)) return 0;
-    return c >= float(dim - 1) ? dim - 1 : int(c);
+    return c >= lastF ? last : int(c);
 }
 
 float Yaw(const glm::quat& q) {
@@ -560,6 +561,8 @@ void NavWorld::BuildSeparationGrid() {
     g.invCell = float(1 / cell);
     g.dimX = std::max(1, int(double(hi[0] - lo[0]) / cell) + 1);
     g.dimZ = std::max(1, int(double(hi[1] - lo[1]) / cell) + 1);
+    g.lastX = float(g.dimX - 1);
+    g.lastZ = float(g.dimZ - 1);
 
     // Counting sort by cell, stable in proxy order so that the push sums stay deterministic.
     const uint32_t cells = uint32_t(g.dimX) * uint32_t(g.dimZ);
@@ -569,8 +572,8 @@ void NavWorld::BuildSeparationGrid() {
     g.cellOf.resize(n);
     for (size_t k = 0; k < n; ++k) {
         const WorldShape& s = pw.shape(g.source[k]);
-        int cx = ClampedCell((s.a.x + s.b.x) * 0.5f - g.minX, g.invCell, g.dimX);
-        int cz = ClampedCell((s.a.z + s.b.z) * 0.5f - g.minZ, g.invCell, g.dimZ);
+        int cx = ClampedCell((s.a.x + s.b.x) * 0.5f - g.minX, g.invCell, g.dimX - 1, g.lastX);
+        int cz = ClampedCell((s.a.z + s.b.z) * 0.5f - g.minZ, g.invCell, g.dimZ - 1, g.lastZ);
         g.cellOf[k] = uint32_t(cz) * uint32_t(g.dimX) + uint32_t(cx);
         ++g.cellStart[g.cellOf[k] + 1];
     }
@@ -596,8 +599,9 @@ void NavWorld::BuildSeparationGrid() {
 }
 
 // Separation as a position push from round bodies (last step's physics positions), so an agent at
-// rest keeps an exact zero velocity.
-glm::vec3 NavWorld::SeparationPush(const NavMeshAgent& a, float dt) const {
+// rest keeps an exact zero velocity. Inline in the follower step, its one caller: it runs for every
+// follower each step.
+inline glm::vec3 NavWorld::SeparationPush(const NavMeshAgent& a, float dt) const {
     glm::vec3 push(0);
     const float reach = a.radius * 2;
     const SeparationGrid& g = sep_;
@@ -606,25 +610,31 @@ glm::vec3 NavWorld::SeparationPush(const NavMeshAgent& a, float dt) const {
     const float px = a.position_.x, pz = a.position_.z;
     const float yLo = a.position_.y - a.height, yHi = a.position_.y + a.height;
     const float reach2 = reach * reach;
-    const int x0 = ClampedCell(px - reach - g.minX, g.invCell, g.dimX);
-    const int x1 = ClampedCell(px + reach - g.minX, g.invCell, g.dimX);
-    const int z0 = ClampedCell(pz - reach - g.minZ, g.invCell, g.dimZ);
-    const int z1 = ClampedCell(pz + reach - g.minZ, g.invCell, g.dimZ);
+    const int x0 = ClampedCell(px - reach - g.minX, g.invCell, g.dimX - 1, g.lastX);
+    const int x1 = ClampedCell(px + reach - g.minX, g.invCell, g.dimX - 1, g.lastX);
+    const int z0 = ClampedCell(pz - reach - g.minZ, g.invCell, g.dimZ - 1, g.lastZ);
+    const int z1 = ClampedCell(pz + reach - g.minZ, g.invCell, g.dimZ - 1, g.lastZ);
+    const uint32_t* start = g.cellStart.data();
+    const float *gx = g.x.data(), *gz = g.z.data(), *gyMin = g.yMin.data(), *gyMax = g.yMax.data();
+    const SceneObject* const* owner = g.owner.data();
+    float sx = 0, sz = 0;
     for (int cz = z0; cz <= z1; ++cz) {
         // Cells of one row are adjacent in the sorted arrays: one run per row.
         const uint32_t row = uint32_t(cz) * uint32_t(g.dimX);
-        const uint32_t end = g.cellStart[row + uint32_t(x1) + 1];
-        for (uint32_t k = g.cellStart[row + uint32_t(x0)]; k < end; ++k) {
-            const float dx = px - g.x[k], dz = pz - g.z[k];
+        const uint32_t end = start[row + uint32_t(x1) + 1];
+        for (uint32_t k = start[row + uint32_t(x0)]; k < end; ++k) {
+            const float dx = px - gx[k], dz = pz - gz[k];
             const float d2 = dx * dx + dz * dz;
-            if (d2 >= reach2 || g.yMin[k] > yHi || g.yMax[k] < yLo || g.owner[k] == self) continue;
+            if (d2 >= reach2 || gyMin[k] > yHi || gyMax[k] < yLo || owner[k] == self) continue;
             const float dist = std::sqrt(d2);
             if (dist >= reach || dist < 1e-5f) continue;
             const float w = (reach - dist) * 0.5f / dist;
-            push.x += dx * w;
-            push.z += dz * w;
+            sx += dx * w;
+            sz += dz * w;
         }
     }
+    push.x = sx;
+    push.z = sz;
     const float pushLen = glm::length(push);
     const float maxPush = std::max(a.speed * dt * 0.5f, reach * 0.1f);
     if (pushLen > maxPush) push *= maxPush / pushLen;

@@ -85,6 +85,7 @@ private:
         std::vector<uint32_t> cellOf;     // per source body, scratch for the sort
         std::vector<int> source;          // physics proxy of each candidate, scratch for the sort
         float minX = 0, minZ = 0, invCell = 1;
+        float lastX = 0, lastZ = 0;  // dimX - 1, dimZ - 1 as floats
         int dimX = 0, dimZ = 0;
     } sep_;
 };
