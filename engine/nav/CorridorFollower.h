@@ -51,6 +51,9 @@ public:
         const dtPoly* onPoly = nullptr;
         bool onFlat = false;
         float onY = 0;
+        // A circle well inside that polygon (radius squared, negative when none): a step ending in it
+        // stays on the polygon without the crossing test.
+        float onCx = 0, onCz = 0, onR2 = -1;
     };
 
     CorridorFollower() = default;
