@@ -3,6 +3,7 @@
 // measure their way alike.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -50,6 +51,41 @@ inline bool InsidePoly(const dtMeshTile* tile, const dtPoly* poly, const float* 
             in = !in;
     }
     return in;
+}
+
+// Farther than this inside every edge, a point passes the crossing test whatever its rounding.
+inline constexpr float kInsideMargin = 0.01f;
+
+// A circle inside a convex ground polygon, seen from above, kInsideMargin clear of its edges: round the
+// mean of its vertices, as wide as its nearest edge allows. Radius squared, or -1 when there is none.
+inline float InnerCircle(const dtMeshTile* tile, const dtPoly* poly, float& cx, float& cz) {
+    if (poly->getType() != DT_POLYTYPE_GROUND || poly->vertCount < 3) return -1;
+    const float* v = tile->verts;
+    const int n = poly->vertCount;
+    cx = cz = 0;
+    for (int i = 0; i < n; ++i) {
+        cx += v[poly->verts[i] * 3];
+        cz += v[poly->verts[i] * 3 + 2];
+    }
+    cx /= float(n);
+    cz /= float(n);
+    float r = std::numeric_limits<float>::max();
+    int side = 0;
+    for (int i = 0, j = n - 1; i < n; j = i++) {
+        const float* a = &v[poly->verts[j] * 3];
+        const float* b = &v[poly->verts[i] * 3];
+        const float ex = b[0] - a[0], ez = b[2] - a[2];
+        const float len = std::sqrt(ex * ex + ez * ez);
+        if (!(len > 0)) return -1;
+        const float cross = ex * (cz - a[2]) - ez * (cx - a[0]);
+        const int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+        // The centre must lie strictly on the inner side of every edge.
+        if (s == 0 || (side != 0 && s != side)) return -1;
+        side = s;
+        r = std::min(r, std::fabs(cross) / len);
+    }
+    r -= kInsideMargin;
+    return r > 0 ? r * r : -1;
 }
 
 // Most floors are flat: a ground polygon whose vertices and detail vertices share one height has that

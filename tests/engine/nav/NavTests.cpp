@@ -438,6 +438,32 @@ TEST_F(NavTest, InsidePolyAgreesWithTheLibrarysTestOnEdgesAndCorners) {
     EXPECT_GT(checked, 0);
 }
 
+// A follower's step that ends inside its polygon's inner circle skips the crossing test, so every
+// point of that circle, out to its rim, must pass the test.
+TEST_F(NavTest, EveryPointOfAPolygonsInnerCircleIsOverThePolygon) {
+    Step();
+    const dtNavMesh* nav = Navigation::activeMesh()->navMesh();
+    int circles = 0;
+    for (int t = 0; t < nav->getMaxTiles(); ++t) {
+        const dtMeshTile* tile = nav->getTile(t);
+        if (!tile->header) continue;
+        for (int i = 0; i < tile->header->polyCount; ++i) {
+            const dtPoly* poly = &tile->polys[i];
+            float cx = 0, cz = 0;
+            const float r2 = InnerCircle(tile, poly, cx, cz);
+            if (r2 < 0) continue;
+            ++circles;
+            const float r = std::sqrt(r2) * (1 - 1e-6f);
+            for (int k = 0; k <= 64; ++k) {
+                const float a = float(k) * 2 * float(M_PI) / 64, s = k == 64 ? 0 : r;
+                const float p[3] = {cx + s * std::cos(a), tile->verts[poly->verts[0] * 3 + 1], cz + s * std::sin(a)};
+                EXPECT_TRUE(InsidePoly(tile, poly, p)) << "poly " << i << " at " << p[0] << ", " << p[2];
+            }
+        }
+    }
+    EXPECT_GT(circles, 0);
+}
+
 // Avoidance runs only while something is near: two leader-like agents meeting head-on in the open,
 // each alone until the other comes within range, must still steer round each other, not collide.
 TEST_F(NavTest, CrowdAgentsMeetingHeadOnInTheOpenPassEachOther) {
