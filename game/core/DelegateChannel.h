@@ -39,6 +39,14 @@ public:
 
     void UnregisterAll() override { delegateCallback.reset(); }
 
+    // Room for n handlers, made now (when the scene loads): registrations up to n, and the copy a
+    // change during a notification makes, then allocate nothing.
+    void Reserve(size_t n) {
+        if (delegateCallback && delegateCallback.use_count() == 1) delegateCallback->reserve(n);
+        if (!spare_) spare_ = std::make_shared<List>();
+        if (spare_.use_count() == 1) spare_->reserve(n);
+    }
+
     // The current handlers, in order of registration.
     const std::vector<OnDelegatedAction>& handlers() const {
         static const std::vector<OnDelegatedAction> none;
@@ -74,16 +82,25 @@ protected:
     std::shared_ptr<List> delegateCallback;
 
 private:
-    // The list to change: in place unless a running notification holds it (then a copy), the
-    // spare storage of an emptied list when there is none.
+    // The list to change: in place unless a running notification holds it (then a copy, into the
+    // spare storage when no notification holds that), the spare storage when there is no list.
     List& Writable() {
+        const bool spareFree = spare_ && spare_.use_count() == 1;
         if (!delegateCallback) {
-            if (spare_)
+            if (spareFree) {
+                spare_->clear();
                 delegateCallback = std::move(spare_);
-            else
+            } else {
                 delegateCallback = std::make_shared<List>();
+            }
         } else if (delegateCallback.use_count() > 1) {
-            delegateCallback = std::make_shared<List>(*delegateCallback);
+            if (spareFree) {
+                spare_->assign(delegateCallback->begin(), delegateCallback->end());
+                // The held list becomes the spare; it is free again once the notification ends.
+                delegateCallback.swap(spare_);
+            } else {
+                delegateCallback = std::make_shared<List>(*delegateCallback);
+            }
         }
         return *delegateCallback;
     }

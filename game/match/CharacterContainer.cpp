@@ -55,6 +55,8 @@ void CharacterContainer::OnLevelLoaded(Level* level) {
     }
     for (auto& leader : snakeLeaders)
         if (SnakeLeader* l = leader.get()) l->ReserveForMatch(float(level->timeLimitInSeconds));
+    // The battle-start handlers leave that channel while it notifies them: room for its copy.
+    GlobalCallbacks::BattleStarted.get().Reserve(GlobalCallbacks::BattleStarted.handlers().size());
 }
 
 float CharacterContainer::SpawnInterval() const {

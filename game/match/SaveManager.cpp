@@ -25,6 +25,9 @@ std::string AsideName(const std::string& path) {
 std::string SaveManager::savePath() const { return engine::Application::persistentDataPath() + "/" + saveFile; }
 
 void SaveManager::OnAwake() {
+    // Room for the path and a full board's text now, so the save after a won match allocates nothing.
+    pathBuffer_.reserve(engine::Application::persistentDataPath().size() + 64);
+    textBuffer_.reserve(SaveObject::JsonBytesBound(FakeLeaderboardSaveObject::leaderboardCount));
     LoadSave();
     GlobalCallbacks::LevelFinishedDlg.Register({this, &SaveManager::OnLevelFinishedCB});
 }
@@ -70,9 +73,13 @@ void SaveManager::LoadSave() {
 }
 
 bool SaveManager::ExecuteSave() {
+    pathBuffer_.assign(engine::Application::persistentDataPath());
+    pathBuffer_ += '/';
+    pathBuffer_ += saveFile;
+    saveObject.WriteJson(textBuffer_);
     std::string reason;
-    if (engine::WriteFileAtomic(savePath(), saveObject.ToJson(), &reason)) return true;
-    engine::Log::Error("cannot write the save file " + savePath() + ": " + reason);
+    if (engine::WriteFileAtomic(pathBuffer_, textBuffer_, &reason)) return true;
+    engine::Log::Error("cannot write the save file " + pathBuffer_ + ": " + reason);
     return false;
 }
 

@@ -27,4 +27,8 @@ public:
 
 protected:
     void OnAwake() override;
+
+private:
+    std::string pathBuffer_;  // the save's path and text, kept between saves
+    std::string textBuffer_;
 };

@@ -1,5 +1,6 @@
 #include "game/match/SaveObject.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -96,26 +97,59 @@ Json ParseBounded(const std::string& text, bool& overfull) {
 
 }  // namespace
 
-std::string SaveObject::ToJson() const {
-    Json root = Json::object();
-    root["testCounter"] = testCounter;
-    root["levelCounter"] = levelCounter;
-    if (lbData) {
-        Json players = Json::array();
-        for (const FakeEntry& e : lbData->players) {
-            Json o = Json::object();
-            o["id"] = e.id;
-            o["score"] = e.score;
-            o["profile"] = int(e.profile);
-            o["lastPlayedTs"] = e.lastPlayedTs;
-            o["firstPlayedTs"] = e.firstPlayedTs;
-            players.push_back(std::move(o));
-        }
-        root["lbData"] = Json{{"players", std::move(players)}};
-    } else {
-        root["lbData"] = nullptr;
+namespace {
+
+void AppendInt(std::string& out, int64_t v) {
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out.append(digits, end);
+}
+
+}  // namespace
+
+// Written by hand into the caller's storage, so a save in play allocates nothing once the
+// buffer has held a full board. The keys need no escaping and the values are integers.
+void SaveObject::WriteJson(std::string& out) const {
+    out.clear();
+    out += "{\"testCounter\":";
+    AppendInt(out, testCounter);
+    out += ",\"levelCounter\":";
+    AppendInt(out, levelCounter);
+    out += ",\"lbData\":";
+    if (!lbData) {
+        out += "null}";
+        return;
     }
-    return root.dump();
+    out += "{\"players\":[";
+    bool first = true;
+    for (const FakeEntry& e : lbData->players) {
+        out += first ? "{\"id\":" : ",{\"id\":";
+        first = false;
+        AppendInt(out, e.id);
+        out += ",\"score\":";
+        AppendInt(out, e.score);
+        out += ",\"profile\":";
+        AppendInt(out, int(e.profile));
+        out += ",\"lastPlayedTs\":";
+        AppendInt(out, e.lastPlayedTs);
+        out += ",\"firstPlayedTs\":";
+        AppendInt(out, e.firstPlayedTs);
+        out += '}';
+    }
+    out += "]}}";
+}
+
+size_t SaveObject::JsonBytesBound(size_t players) {
+    // Each integer at most 20 characters; the rest is the fixed text around them.
+    constexpr size_t head = sizeof("{\"testCounter\":,\"levelCounter\":,\"lbData\":{\"players\":[]}}") + 2 * 20;
+    constexpr size_t entry = sizeof(",{\"id\":,\"score\":,\"profile\":,\"lastPlayedTs\":,\"firstPlayedTs\":}") + 5 * 20;
+    return head + players * entry;
+}
+
+std::string SaveObject::ToJson() const {
+    std::string out;
+    WriteJson(out);
+    return out;
 }
 
 SaveObject SaveObject::FromJson(const std::string& text, std::vector<std::string>* damaged) {

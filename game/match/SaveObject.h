@@ -32,6 +32,10 @@ public:
     // Compact JSON, keys in field order, integers only. A record without a leaderboard writes
     // "lbData":null.
     std::string ToJson() const;
+    // The same text written into out (replacing what it held), in out's own storage.
+    void WriteJson(std::string& out) const;
+    // The longest text WriteJson makes for a board of this many players.
+    static size_t JsonBytesBound(size_t players);
     // Missing keys keep their construction values; unknown keys are ignored. Each part (the two
     // counters, the leaderboard) is read on its own: a damaged part (a counter that is not an
     // integer in range, a leaderboard with a bad entry or more than

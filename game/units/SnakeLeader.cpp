@@ -75,6 +75,11 @@ void SnakeLeader::ReserveForMatch(float seconds) {
     if (intervalToSendPosition > 0 && seconds > 0) tailTrail.reserve(size_t(seconds / intervalToSendPosition) + kTailTrailSlack);
     aiSelected.reserve(kAiSelectedRoom);
     if (animationController) animationController->ReserveDeath();
+    if (IsPlayer()) {
+        // Its movement and animation controllers join the joystick channels at battle start.
+        GlobalCallbacks::JoystickMovementDlg.get().Reserve(GlobalCallbacks::JoystickMovementDlg.handlers().size() + 2);
+        GlobalCallbacks::JoystickMovementCanceledDlg.get().Reserve(GlobalCallbacks::JoystickMovementCanceledDlg.handlers().size() + 2);
+    }
 }
 
 void SnakeLeader::OnBattleStarted() {

@@ -186,6 +186,33 @@ TEST_F(ChannelTest, ChangesOutsideANotificationKeepTheListsStorage) {
     EXPECT_EQ(journal.calls, (Calls{"c:2"}));
 }
 
+TEST_F(ChannelTest, ReservedRoomServesRegistrationsAndChangesDuringNotifications) {
+    channel.Reserve(4);
+    channel.Register({&a, &Receiver::OnRegisterLate});
+    const auto* first = channel.handlers().data();
+    channel.Register({&a, &Receiver::OnUnregisterVictim});
+    channel.Register({&b, &Receiver::OnValue});
+    EXPECT_EQ(channel.handlers().data(), first);
+    channel.Reserve(4);  // room again for the copy a change during a notification makes
+    a.late = {&c, &Receiver::OnValue};
+    a.victim = {&b, &Receiver::OnValue};
+    EXPECT_EQ(Notify(1), (Calls{"a:1", "a:1", "b:1"}));
+    const auto* second = channel.handlers().data();
+    EXPECT_NE(second, first);
+    EXPECT_GE(channel.handlers().capacity(), 4u);
+    // The next copy goes back into the storage the first notification held, now free.
+    a.late = {&b, &Receiver::OnValue};
+    a.victim = {&c, &Receiver::OnValue};
+    EXPECT_EQ(Notify(2), (Calls{"a:2", "a:2", "c:2"}));
+    EXPECT_EQ(channel.handlers().data(), first);
+    EXPECT_EQ(Notify(3), (Calls{"a:3", "a:3", "b:3"}));
+    EXPECT_EQ(channel.handlers().data(), second);
+    // An emptied channel's next handler still finds storage.
+    channel.UnregisterAll();
+    channel.Register({&c, &Receiver::OnValue});
+    EXPECT_EQ(Notify(4), (Calls{"c:4"}));
+}
+
 TEST_F(ChannelTest, FreeFunctionHandlers) {
     static int total = 0;
     total = 0;

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "TestDir.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -57,6 +59,81 @@ TEST(SaveObject, RoundTripKeepsKeyOrderAndElevenDigitTimestamps) {
     EXPECT_EQ(back.lbData->players[0].lastPlayedTs, 63902345678);
     EXPECT_EQ(back.lbData->players[0].profile, FakeUserProfile::eCasual);
     EXPECT_EQ(back.ToJson(), text);
+}
+
+// The text the save had when it was built as a JSON tree; the file's bytes must stay the same.
+std::string TreeJson(const SaveObject& s) {
+    using Json = nlohmann::ordered_json;
+    Json root = Json::object();
+    root["testCounter"] = s.testCounter;
+    root["levelCounter"] = s.levelCounter;
+    if (s.lbData) {
+        Json players = Json::array();
+        for (const FakeEntry& e : s.lbData->players) {
+            Json o = Json::object();
+            o["id"] = e.id;
+            o["score"] = e.score;
+            o["profile"] = int(e.profile);
+            o["lastPlayedTs"] = e.lastPlayedTs;
+            o["firstPlayedTs"] = e.firstPlayedTs;
+            players.push_back(std::move(o));
+        }
+        root["lbData"] = Json{{"players", std::move(players)}};
+    } else {
+        root["lbData"] = nullptr;
+    }
+    return root.dump();
+}
+
+TEST(SaveObject, WrittenTextMatchesTheTreeWriterByteForByte) {
+    constexpr int32_t i32min = INT32_MIN, i32max = INT32_MAX;
+    constexpr int64_t i64min = INT64_MIN, i64max = INT64_MAX;
+    auto board = [](std::vector<FakeEntry> players) {
+        auto b = std::make_shared<FakeLeaderboardSaveObject>();
+        b->players = std::move(players);
+        return b;
+    };
+    std::vector<FakeEntry> full;
+    for (int i = 0; i < FakeLeaderboardSaveObject::leaderboardCount - 1; ++i)
+        full.push_back({i32min + i, i32max - i, FakeUserProfile(i % 4), i64min + i, i64max - i});
+    struct Case {
+        const char* what;
+        int32_t test, level;
+        std::shared_ptr<FakeLeaderboardSaveObject> lb;
+    } cases[] = {
+        {"fresh, no board", 0, 0, nullptr},
+        {"negative and extreme counters", -1, i32max, nullptr},
+        {"smallest counters", i32min, i32min, nullptr},
+        {"empty board", 7, 0, board({})},
+        {"zeros", 0, 0, board({{0, 0, FakeUserProfile(0), 0, 0}})},
+        {"every profile, mixed signs", 10, -10, board({{1, -5, FakeUserProfile(1), -63902345678, 9},
+                                                       {2, 5, FakeUserProfile(2), 63902345678, -9},
+                                                       {3, 100000, FakeUserProfile(3), 1, -1}})},
+        {"full board of extremes", i32max, i32max, board(full)},
+    };
+    std::string kept = std::string(300, 'x');  // longer text than some cases: replaced, not appended
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveObject s;
+        s.testCounter = c.test;
+        s.levelCounter = c.level;
+        s.lbData = c.lb;
+        std::string expected = TreeJson(s);
+        EXPECT_EQ(s.ToJson(), expected);
+        s.WriteJson(kept);
+        EXPECT_EQ(kept, expected);
+        EXPECT_LE(expected.size(), SaveObject::JsonBytesBound(c.lb ? c.lb->players.size() : 0));
+    }
+    // A buffer with room for the bound is written without growing.
+    SaveObject s;
+    s.testCounter = s.levelCounter = i32min;
+    s.lbData = board(full);
+    std::string buffer;
+    buffer.reserve(SaveObject::JsonBytesBound(full.size()));
+    const char* storage = buffer.data();
+    s.WriteJson(buffer);
+    EXPECT_EQ(buffer.data(), storage);
+    EXPECT_EQ(buffer, TreeJson(s));
 }
 
 TEST(SaveObject, MissingKeysAndEmptyLeaderboardForms) {
