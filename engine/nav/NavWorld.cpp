@@ -458,7 +458,9 @@ void NavWorld::SyncAgent(NavMeshAgent& a) {
         if (had && !arrived) RequestTarget(a, a.destination_);
     }
     if (a.crowdIndex_ >= 0) {
-        a.avoidNear_ = CrowdAgentNear(a) || FacesWall(*current_->crowd()->getAgent(a.crowdIndex_));
+        // Only an agent that avoids at all needs the scan (it reads every crowd agent).
+        a.avoidNear_ = a.obstacleAvoidance != ObstacleAvoidance::None &&
+                       (CrowdAgentNear(a) || FacesWall(*current_->crowd()->getAgent(a.crowdIndex_)));
         PushCrowdParams(a, false);
     }
     if (a.followerIndex_ >= 0) {
