@@ -118,11 +118,23 @@ bool OnNeighbour(NavMesh& m, dtPolyRef ref, const glm::vec3& p, dtPolyRef& found
 
 // A target moved within the polygon that ends the agent's full path keeps that path: the corridor's
 // end slides to it instead of a new search (a steered leader asks for a new target every frame).
-bool NudgeCrowdTarget(NavMesh& m, int index, dtPolyRef ref, const glm::vec3& p) {
+// over: p is known to lie over that polygon.
+bool NudgeCrowdTarget(NavMesh& m, int index, dtPolyRef ref, const glm::vec3& p, bool over) {
     dtCrowdAgent* ag = m.crowd()->getEditableAgent(index);
     if (!ag || ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->targetReplan || ag->partial ||
         ag->targetRef != ref || ag->corridor.getLastPoly() != ref)
         return false;
+    constexpr int kMaxPath = 256;  // the crowd's corridors
+    const int n = ag->corridor.getPathCount();
+    if (over && n > 0 && n < kMaxPath) {
+        // The library's move from the old end would stop in the last polygon at p itself and leave the
+        // path as it is: set that directly (through a copy, the path may not be its own source).
+        dtPolyRef path[kMaxPath];
+        std::copy(ag->corridor.getPath(), ag->corridor.getPath() + n, path);
+        ag->corridor.setCorridor(&p.x, path, n);
+        dtVcopy(ag->targetPos, &p.x);
+        return true;
+    }
     if (!ag->corridor.moveTargetPosition(&p.x, m.query(), &m.filter())) return false;
     const float* t = ag->corridor.getTarget();
     if (ag->corridor.getLastPoly() != ref || dtVdistSqr(t, &p.x) > 1e-6f) {
@@ -346,9 +358,11 @@ bool NavWorld::RequestTarget(NavMeshAgent& a, const glm::vec3& target) {
     // without searching.
     const dtCrowdAgent* ag = a.crowdIndex_ >= 0 ? m->crowd()->getAgent(a.crowdIndex_) : nullptr;
     const bool near = ag && ag->targetState == DT_CROWDAGENT_TARGET_VALID;
-    if (near && OnPoly(*m, ag->targetRef, target, p))
+    bool over = false;
+    if (near && OnPoly(*m, ag->targetRef, target, p)) {
         ref = ag->targetRef;
-    else if (!(near && OnNeighbour(*m, ag->targetRef, target, ref, p)) && !Nearest(*m, target, ref, p)) {
+        over = true;
+    } else if (!(near && OnNeighbour(*m, ag->targetRef, target, ref, p)) && !Nearest(*m, target, ref, p)) {
         a.path_ = NavMeshAgent::PathState::Failed;
         a.destination_ = target;
         a.remaining_ = NavMeshAgent::Infinity;
@@ -356,7 +370,7 @@ bool NavWorld::RequestTarget(NavMeshAgent& a, const glm::vec3& target) {
     }
     a.destination_ = a.pathEnd_ = p;
     PushCrowdParams(a, false);
-    if (a.path_ == NavMeshAgent::PathState::Valid && NudgeCrowdTarget(*m, a.crowdIndex_, ref, p)) return true;
+    if (a.path_ == NavMeshAgent::PathState::Valid && NudgeCrowdTarget(*m, a.crowdIndex_, ref, p, over)) return true;
     m->crowd()->requestMoveTarget(a.crowdIndex_, ref, &p.x);
     a.path_ = NavMeshAgent::PathState::Pending;
     a.remaining_ = NavMeshAgent::Infinity;

@@ -7,6 +7,7 @@
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
+#include <DetourPathCorridor.h>
 #include <DetourTileCache.h>
 
 #include "engine/core/Engine.h"
@@ -203,8 +204,29 @@ TEST_F(NavTest, RetargetOnThePathsLastPolygonSlidesItsEnd) {
     Step(10);
     ASSERT_FALSE(a->pathPending());
 
-    ASSERT_TRUE(a->SetDestination(near));
-    EXPECT_FALSE(a->pathPending());
+    // Each slide leaves the corridor as the library's own move of its end would: the same path,
+    // the same end, bit for bit.
+    const dtCrowdAgent* ag = Navigation::activeMesh()->crowd()->getAgent(0);
+    ASSERT_TRUE(ag && ag->active);
+    int slid = 0;
+    for (const glm::vec3& to : {glm::vec3{-10.5f, 0, -9.5f}, glm::vec3{-9.2f, 0, -10.4f}, glm::vec3{-10.8f, 0, -8.6f}, near}) {
+        if (polyOf(to) != polyOf(first)) continue;
+        SCOPED_TRACE(to.x);
+        dtPathCorridor theirs;
+        ASSERT_TRUE(theirs.init(256));
+        theirs.reset(ag->corridor.getFirstPoly(), ag->corridor.getPos());
+        theirs.setCorridor(ag->corridor.getTarget(), ag->corridor.getPath(), ag->corridor.getPathCount());
+        ASSERT_TRUE(a->SetDestination(to));
+        EXPECT_FALSE(a->pathPending());
+        NavMesh* m = Navigation::activeMesh();
+        const glm::vec3 snapped = a->destination();
+        ASSERT_TRUE(theirs.moveTargetPosition(&snapped.x, m->query(), &m->filter()));
+        ASSERT_EQ(ag->corridor.getPathCount(), theirs.getPathCount());
+        for (int k = 0; k < theirs.getPathCount(); ++k) EXPECT_EQ(ag->corridor.getPath()[k], theirs.getPath()[k]);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(ag->corridor.getTarget()[k], theirs.getTarget()[k]);
+        ++slid;
+    }
+    EXPECT_GE(slid, 3);
     EXPECT_LT(Flat(a->destination() - near), 1e-3f);
     RunUntilRest(a);
     EXPECT_LT(Flat(a->transform().position() - near), 0.25f);
