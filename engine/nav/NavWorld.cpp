@@ -45,6 +45,7 @@ constexpr float kArriveEpsilon = 0.05f;
 constexpr float kStallSeconds = 0.5f;
 constexpr float kStallRadii = 2;
 constexpr float kRewalkRadii = 3;
+constexpr float kCreepDistance = 0.02f;
 // Where a target or spawn point may lie off the mesh before it counts as unreachable.
 // Searched in widening boxes: the wide one visits most of an arena's polygons.
 const float kNearExtents[3] = {2, 4, 2};
@@ -351,8 +352,16 @@ bool NavWorld::RequestTarget(NavMeshAgent& a, const glm::vec3& target) {
     dtPolyRef ref;
     glm::vec3 p;
     a.arrived_ = false;
-    a.closest_ = NavMeshAgent::Infinity;
-    a.stall_ = 0;
+    // The unit in front of a follower sends every centimetre it moves: a point that crept no farther
+    // than this from the last keeps the follower's stall timer, or one held back by a body would never
+    // count as there and walk in place while its front crept on.
+    const float cx = target.x - a.destination_.x, cz = target.z - a.destination_.z;
+    const bool crept = a.followerIndex_ >= 0 && a.path_ == NavMeshAgent::PathState::Valid &&
+                       cx * cx + cz * cz < kCreepDistance * kCreepDistance;
+    if (!crept) {
+        a.closest_ = NavMeshAgent::Infinity;
+        a.stall_ = 0;
+    }
     if (a.followerIndex_ >= 0) return RequestFollowerTarget(a, target);
     // A steered leader's next target is nearly always on the polygon of its last one: snap there
     // without searching.

@@ -409,6 +409,34 @@ TEST_F(NavTest, LightMoversKeepApartThroughColliders) {
             EXPECT_GT(glm::length(group[i]->transform().position() - group[j]->transform().position()), 0.6f);
 }
 
+// A follower held back by a body short of its point counts as there after a moment, also while the
+// unit in front creeps on by a centimetre and a half between points: each new point restarting that
+// moment kept it walking in place for as long as the creeping went on.
+TEST_F(NavTest, AFollowerHeldByABodyArrivesWhileItsPointCreeps) {
+    NavMeshAgent* a = Agent({-20, 0, 10}, NavMotionQuality::Light);
+    a->stoppingDistance = 5;
+    auto* body = SceneObject::Create("Body");
+    body->transform().SetPosition({-14.5f, 0, 10});
+    body->AddComponent<SphereCollider>()->isTrigger = true;
+    Step();
+    glm::vec3 point{-10, 0, 10};
+    ASSERT_TRUE(a->SetDestination(point));
+    int frames = 0;
+    for (; frames < 300 && (frames < 60 || Moving(a)); ++frames) {
+        if (frames % 12 == 11) {
+            point.x += 0.015f;
+            a->SetDestination(point);
+        }
+        Step();
+    }
+    EXPECT_LT(frames, 120) << "still walking";
+    EXPECT_GT(Flat(a->transform().position() - point), 5.1f) << "the body did not hold it back";
+    // A point that moves on for real sends it walking again.
+    a->SetDestination(point + glm::vec3(0, 0, 6));
+    Step();
+    EXPECT_TRUE(Moving(a));
+}
+
 // Scene data reaches DetourCrowd's avoidance table only as one of its five levels.
 TEST_F(NavTest, AgentAvoidanceFromAFileIsOneOfItsLevels) {
     RegisterNavTypes();
