@@ -259,10 +259,9 @@ void CorridorFollower::step(int index, const float* push, float dt) {
         f.onRevision = revision_;
         nav->getTileAndPolyByRefUnsafe(on, &f.onTile, &f.onPoly);
         f.onFlat = FlatHeight(f.onTile, f.onPoly, f.onY);
-        f.onR2 = InnerCircle(f.onTile, f.onPoly, f.onCx, f.onCz);
+        f.onPlanes = MakeInnerPlanes(f.onTile, f.onPoly);
     }
-    const float ox = next[0] - f.onCx, oz = next[2] - f.onCz;
-    if (ox * ox + oz * oz < f.onR2 || InsidePoly(f.onTile, f.onPoly, next)) {
+    if (f.onPlanes.Contains(next) || InsidePoly(f.onTile, f.onPoly, next)) {
         float h;
         if (f.onFlat) next[1] = f.onY;
         else if (PolyHeight(*query_, on, f.onTile, f.onPoly, next, h)) next[1] = h;

@@ -12,6 +12,8 @@
 #include <DetourNavMeshQuery.h>
 #include <DetourPathCorridor.h>
 
+#include "engine/nav/NavSteering.h"
+
 namespace engine {
 
 struct CorridorFollowerParams {
@@ -51,9 +53,9 @@ public:
         const dtPoly* onPoly = nullptr;
         bool onFlat = false;
         float onY = 0;
-        // A circle well inside that polygon (radius squared, negative when none): a step ending in it
-        // stays on the polygon without the crossing test.
-        float onCx = 0, onCz = 0, onR2 = -1;
+        // That polygon's edges moved a little inwards: a step ending inside them stays on it without
+        // the crossing test.
+        InnerPlanes onPlanes;
     };
 
     CorridorFollower() = default;

@@ -3,7 +3,6 @@
 // measure their way alike.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -56,36 +55,50 @@ inline bool InsidePoly(const dtMeshTile* tile, const dtPoly* poly, const float* 
 // Farther than this inside every edge, a point passes the crossing test whatever its rounding.
 inline constexpr float kInsideMargin = 0.01f;
 
-// A circle inside a convex ground polygon, seen from above, kInsideMargin clear of its edges: round the
-// mean of its vertices, as wide as its nearest edge allows. Radius squared, or -1 when there is none.
-inline float InnerCircle(const dtMeshTile* tile, const dtPoly* poly, float& cx, float& cz) {
-    if (poly->getType() != DT_POLYTYPE_GROUND || poly->vertCount < 3) return -1;
+// The edges of a convex ground polygon seen from above as half-planes, each moved kInsideMargin inwards:
+// a point inside all of them is over the polygon, with a few products instead of the crossing test.
+struct InnerPlanes {
+    int n = 0;  // 0: none (not a ground polygon, or degenerate): the crossing test decides
+    float nx[DT_VERTS_PER_POLYGON] = {}, nz[DT_VERTS_PER_POLYGON] = {}, c[DT_VERTS_PER_POLYGON] = {};
+
+    bool Contains(const float* p) const {
+        for (int i = 0; i < n; ++i)
+            if (nx[i] * p[0] + nz[i] * p[2] < c[i]) return false;
+        return n > 0;
+    }
+};
+
+inline InnerPlanes MakeInnerPlanes(const dtMeshTile* tile, const dtPoly* poly) {
+    InnerPlanes h;
+    if (poly->getType() != DT_POLYTYPE_GROUND || poly->vertCount < 3) return h;
     const float* v = tile->verts;
     const int n = poly->vertCount;
-    cx = cz = 0;
+    float cx = 0, cz = 0;
     for (int i = 0; i < n; ++i) {
         cx += v[poly->verts[i] * 3];
         cz += v[poly->verts[i] * 3 + 2];
     }
     cx /= float(n);
     cz /= float(n);
-    float r = std::numeric_limits<float>::max();
     int side = 0;
     for (int i = 0, j = n - 1; i < n; j = i++) {
         const float* a = &v[poly->verts[j] * 3];
         const float* b = &v[poly->verts[i] * 3];
         const float ex = b[0] - a[0], ez = b[2] - a[2];
         const float len = std::sqrt(ex * ex + ez * ez);
-        if (!(len > 0)) return -1;
+        if (!(len > 0)) return {};
+        // The mean of the vertices lies strictly on the inner side of every edge, or there is none.
         const float cross = ex * (cz - a[2]) - ez * (cx - a[0]);
         const int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
-        // The centre must lie strictly on the inner side of every edge.
-        if (s == 0 || (side != 0 && s != side)) return -1;
+        if (s == 0 || (side != 0 && s != side)) return {};
         side = s;
-        r = std::min(r, std::fabs(cross) / len);
+        const float nx = -ez * float(s) / len, nz = ex * float(s) / len;
+        h.nx[i] = nx;
+        h.nz[i] = nz;
+        h.c[i] = nx * a[0] + nz * a[2] + kInsideMargin;
     }
-    r -= kInsideMargin;
-    return r > 0 ? r * r : -1;
+    h.n = n;
+    return h;
 }
 
 // Most floors are flat: a ground polygon whose vertices and detail vertices share one height has that

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -488,30 +489,49 @@ TEST_F(NavTest, InsidePolyAgreesWithTheLibrarysTestOnEdgesAndCorners) {
     EXPECT_GT(checked, 0);
 }
 
-// A follower's step that ends inside its polygon's inner circle skips the crossing test, so every
-// point of that circle, out to its rim, must pass the test.
-TEST_F(NavTest, EveryPointOfAPolygonsInnerCircleIsOverThePolygon) {
+// A follower's step that ends inside its polygon's inner half-planes skips the crossing test, so every
+// point inside them must pass that test, up to the margin along each edge.
+TEST_F(NavTest, EveryPointInsideAPolygonsInnerPlanesIsOverThePolygon) {
     Step();
     const dtNavMesh* nav = Navigation::activeMesh()->navMesh();
-    int circles = 0;
+    int polys = 0, inside = 0;
     for (int t = 0; t < nav->getMaxTiles(); ++t) {
         const dtMeshTile* tile = nav->getTile(t);
         if (!tile->header) continue;
         for (int i = 0; i < tile->header->polyCount; ++i) {
             const dtPoly* poly = &tile->polys[i];
-            float cx = 0, cz = 0;
-            const float r2 = InnerCircle(tile, poly, cx, cz);
-            if (r2 < 0) continue;
-            ++circles;
-            const float r = std::sqrt(r2) * (1 - 1e-6f);
-            for (int k = 0; k <= 64; ++k) {
-                const float a = float(k) * 2 * float(M_PI) / 64, s = k == 64 ? 0 : r;
-                const float p[3] = {cx + s * std::cos(a), tile->verts[poly->verts[0] * 3 + 1], cz + s * std::sin(a)};
-                EXPECT_TRUE(InsidePoly(tile, poly, p)) << "poly " << i << " at " << p[0] << ", " << p[2];
+            const InnerPlanes h = MakeInnerPlanes(tile, poly);
+            if (h.n == 0) continue;
+            ++polys;
+            float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+            for (int k = 0; k < poly->vertCount; ++k) {
+                const float* v = &tile->verts[poly->verts[k] * 3];
+                lo[0] = std::min(lo[0], v[0]), lo[1] = std::min(lo[1], v[2]);
+                hi[0] = std::max(hi[0], v[0]), hi[1] = std::max(hi[1], v[2]);
+            }
+            // A fine grid over its bounds, and the points just inside the margin next to each vertex.
+            std::vector<std::array<float, 3>> points;
+            for (int x = 0; x <= 40; ++x)
+                for (int z = 0; z <= 40; ++z)
+                    points.push_back({lo[0] + (hi[0] - lo[0]) * float(x) / 40, 0, lo[1] + (hi[1] - lo[1]) * float(z) / 40});
+            for (int k = 0; k < poly->vertCount; ++k) {
+                const float* v = &tile->verts[poly->verts[k] * 3];
+                for (float s : {0.02f, 0.05f, 0.1f, 0.5f}) {
+                    const int prev = (k + poly->vertCount - 1) % poly->vertCount, next = (k + 1) % poly->vertCount;
+                    const float* a = &tile->verts[poly->verts[prev] * 3];
+                    const float* b = &tile->verts[poly->verts[next] * 3];
+                    points.push_back({v[0] + ((a[0] + b[0]) * 0.5f - v[0]) * s, 0, v[2] + ((a[2] + b[2]) * 0.5f - v[2]) * s});
+                }
+            }
+            for (const auto& p : points) {
+                if (!h.Contains(p.data())) continue;
+                ++inside;
+                EXPECT_TRUE(InsidePoly(tile, poly, p.data())) << "poly " << i << " at " << p[0] << ", " << p[2];
             }
         }
     }
-    EXPECT_GT(circles, 0);
+    EXPECT_GT(polys, 0);
+    EXPECT_GT(inside, 0);
 }
 
 // Avoidance runs only while something is near: two leader-like agents meeting head-on in the open,
