@@ -252,33 +252,51 @@ struct NavMesh::Processors {
     WalkableFlags flags;
 };
 
-// The carved boxes, the tiles waiting for a build, and each tile's kept builds.
+// The carved boxes, the tiles waiting for a build, and each tile's kept builds. Fixed-size records,
+// so that a toggling obstacle allocates nothing once its sets were seen (kept tile bytes live in
+// Detour's allocator, as the tile data does).
 struct NavMesh::Carving {
-    static constexpr size_t kKeptPerTile = 8;  // a moving obstacle makes a new set each time
+    static constexpr int kKeptPerTile = 8;  // a moving obstacle makes a new set each time
     static constexpr int kMaxTouched = 64;
+    static constexpr int kKeyBoxes = 8;  // a tile under more boxes than this is rebuilt each time
     struct Box {
         uint32_t id;
         float shape[8];  // centre, half extents, the rotation terms the area marking takes
-        std::vector<dtCompressedTileRef> touched;
+        dtCompressedTileRef touched[kMaxTouched];
+        int ntouched;
     };
     struct Kept {
-        std::vector<float> key;           // the shapes of the boxes over the tile, sorted
-        std::vector<unsigned char> data;  // the nav tile; empty when nothing walkable is left
+        int boxes = -1;                // boxes in the key; -1: unused
+        float key[kKeyBoxes * 8];      // their shapes, sorted
+        unsigned char* data = nullptr;  // the nav tile; null when nothing walkable is left
+        int size = 0;
+    };
+    struct Tile {
+        dtCompressedTileRef ref;
+        Kept kept[kKeptPerTile];
+        int next = 0;  // the slot a new set takes, round the ring
     };
     std::vector<Box> boxes;  // in the order they were carved
     uint32_t nextId = 1;
     std::vector<dtCompressedTileRef> pending;
-    std::vector<std::pair<dtCompressedTileRef, std::vector<Kept>>> kept;
+    std::vector<Tile> tiles;
+    std::vector<const float*> over;  // scratch: the boxes over the tile being set
     int builds = 0, reuses = 0;
 
-    void Touch(const Box& b) {
-        for (dtCompressedTileRef t : b.touched)
-            if (std::find(pending.begin(), pending.end(), t) == pending.end()) pending.push_back(t);
+    ~Carving() {
+        for (Tile& t : tiles)
+            for (Kept& k : t.kept) dtFree(k.data);
     }
-    std::vector<Kept>& KeptOf(dtCompressedTileRef t) {
-        for (auto& [ref, list] : kept)
-            if (ref == t) return list;
-        return kept.emplace_back(t, std::vector<Kept>()).second;
+    void Touch(const Box& b) {
+        for (int i = 0; i < b.ntouched; ++i)
+            if (std::find(pending.begin(), pending.end(), b.touched[i]) == pending.end()) pending.push_back(b.touched[i]);
+    }
+    Tile& TileOf(dtCompressedTileRef t) {
+        for (Tile& tile : tiles)
+            if (tile.ref == t) return tile;
+        Tile& tile = tiles.emplace_back();
+        tile.ref = t;
+        return tile;
     }
 };
 
@@ -453,6 +471,11 @@ bool NavMesh::Init(const NavMeshBuildSettings& s, const dtTileCacheParams& tcp, 
     settings_ = s;
     procs_ = std::make_unique<Processors>();
     carving_ = std::make_unique<Carving>();
+    // Room for a level's toggling obstacles, so that their carves allocate nothing during a match.
+    carving_->boxes.reserve(32);
+    carving_->pending.reserve(64);
+    carving_->over.reserve(32);
+    carving_->tiles.reserve(16);
     filter_ = std::make_unique<dtQueryFilter>();
     filter_->setIncludeFlags(kWalkFlag);
     cache_ = dtAllocTileCache();
@@ -514,10 +537,9 @@ uint32_t NavMesh::AddCarve(const glm::vec3& center, const glm::vec3& halfExtents
     std::memcpy(b.shape, ob.orientedBox.center, sizeof(float) * 3);
     std::memcpy(b.shape + 3, ob.orientedBox.halfExtents, sizeof(float) * 3);
     std::memcpy(b.shape + 6, ob.orientedBox.rotAux, sizeof(float) * 2);
-    dtCompressedTileRef touched[Carving::kMaxTouched];
-    int n = 0;
-    cache_->queryTiles(bmin, bmax, touched, &n, Carving::kMaxTouched);
-    b.touched.assign(touched, touched + n);
+    b.ntouched = 0;
+    cache_->queryTiles(bmin, bmax, b.touched, &b.ntouched, Carving::kMaxTouched);
+    for (int i = 0; i < b.ntouched; ++i) c.TileOf(b.touched[i]);
     c.Touch(b);
     return b.id;
 }
@@ -547,25 +569,32 @@ void NavMesh::SetTile(uint32_t tileRef) {
     Carving& c = *carving_;
     const dtCompressedTile* tile = cache_->getTileByRef(tileRef);
     if (!tile || !tile->header) return;
-    std::vector<const float*> over;
+    std::vector<const float*>& over = c.over;
+    over.clear();
     for (const Carving::Box& b : c.boxes)
-        if (std::find(b.touched.begin(), b.touched.end(), tileRef) != b.touched.end()) over.push_back(b.shape);
+        if (std::find(b.touched, b.touched + b.ntouched, tileRef) != b.touched + b.ntouched) over.push_back(b.shape);
     std::sort(over.begin(), over.end(), [](const float* a, const float* b) { return std::memcmp(a, b, sizeof(float) * 8) < 0; });
-    std::vector<float> key;
-    for (const float* shape : over) key.insert(key.end(), shape, shape + 8);
     const dtTileCacheLayerHeader& h = *tile->header;
-    std::vector<Carving::Kept>& kept = c.KeptOf(tileRef);
-    auto same = std::find_if(kept.begin(), kept.end(), [&](const Carving::Kept& k) {
-        return k.key.size() == key.size() && std::memcmp(k.key.data(), key.data(), key.size() * sizeof(float)) == 0;
-    });
-    if (same != kept.end()) {
+    Carving::Tile& kept = c.TileOf(tileRef);
+    const int nboxes = int(over.size());
+    auto sameSet = [&](const Carving::Kept& k) {
+        if (k.boxes != nboxes) return false;
+        for (int i = 0; i < nboxes; ++i)
+            if (std::memcmp(k.key + i * 8, over[size_t(i)], sizeof(float) * 8) != 0) return false;
+        return true;
+    };
+    const Carving::Kept* same = nullptr;
+    if (nboxes <= Carving::kKeyBoxes)
+        for (const Carving::Kept& k : kept.kept)
+            if (sameSet(k)) same = &k;
+    if (same) {
         ++c.reuses;
         nav_->removeTile(nav_->getTileRefAt(h.tx, h.ty, h.tlayer), nullptr, nullptr);
-        if (same->data.empty()) return;
-        auto* data = static_cast<unsigned char*>(dtAlloc(int(same->data.size()), DT_ALLOC_PERM));
+        if (!same->data) return;
+        auto* data = static_cast<unsigned char*>(dtAlloc(same->size, DT_ALLOC_PERM));
         if (!data) return;
-        std::memcpy(data, same->data.data(), same->data.size());
-        if (dtStatusFailed(nav_->addTile(data, int(same->data.size()), DT_TILE_FREE_DATA, 0, nullptr))) dtFree(data);
+        std::memcpy(data, same->data, size_t(same->size));
+        if (dtStatusFailed(nav_->addTile(data, same->size, DT_TILE_FREE_DATA, 0, nullptr))) dtFree(data);
         return;
     }
 
@@ -596,9 +625,17 @@ void NavMesh::SetTile(uint32_t tileRef) {
     lmesh = dtAllocTileCachePolyMesh(&alloc);
     if (!lmesh || dtStatusFailed(dtBuildTileCachePolyMesh(&alloc, *lcset, *lmesh))) return;
     ++c.builds;
-    if (kept.size() >= Carving::kKeptPerTile) kept.erase(kept.begin());
-    Carving::Kept& k = kept.emplace_back();
-    k.key = std::move(key);
+    // The set is kept in the ring's next slot (its old bytes go), unless too many boxes are over the tile.
+    Carving::Kept* k = nullptr;
+    if (nboxes <= Carving::kKeyBoxes) {
+        k = &kept.kept[kept.next];
+        kept.next = (kept.next + 1) % Carving::kKeptPerTile;
+        dtFree(k->data);
+        k->data = nullptr;
+        k->size = 0;
+        k->boxes = nboxes;
+        for (int i = 0; i < nboxes; ++i) std::memcpy(k->key + i * 8, over[size_t(i)], sizeof(float) * 8);
+    }
     if (!lmesh->npolys) {
         nav_->removeTile(nav_->getTileRefAt(h.tx, h.ty, h.tlayer), nullptr, nullptr);
         return;
@@ -626,11 +663,18 @@ void NavMesh::SetTile(uint32_t tileRef) {
     unsigned char* data = nullptr;
     int size = 0;
     if (!dtCreateNavMeshData(&params, &data, &size)) {
-        kept.pop_back();
-        --c.builds;
+        if (k) k->boxes = -1;
         return;
     }
-    k.data.assign(data, data + size);
+    if (k) {
+        k->data = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
+        if (k->data) {
+            std::memcpy(k->data, data, size_t(size));
+            k->size = size;
+        } else {
+            k->boxes = -1;
+        }
+    }
     nav_->removeTile(nav_->getTileRefAt(h.tx, h.ty, h.tlayer), nullptr, nullptr);
     if (dtStatusFailed(nav_->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) dtFree(data);
 }
