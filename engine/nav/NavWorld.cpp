@@ -328,6 +328,9 @@ bool NavWorld::Place(NavMeshAgent& a, const glm::vec3& at) {
     a.position_ = p;
     a.velocity_ = glm::vec3(0);
     a.avoidNear_ = false;
+    // Closing in starts afresh from the new spot, also when the same point is asked for again.
+    a.closest_ = NavMeshAgent::Infinity;
+    a.stall_ = 0;
     a.placed_ = true;
     a.transform().SetPosition(p);
     a.lastWritten_ = a.transform().position();
