@@ -252,51 +252,65 @@ struct NavMesh::Processors {
     WalkableFlags flags;
 };
 
-// The carved boxes, the tiles waiting for a build, and each tile's kept builds. Fixed-size records,
+// Each tile's kept builds, by its place (x, y, layer) in the tile cache. Meshes of one bake hold the
+// same layers there, so a level loaded again shares its earlier meshes' builds. Fixed-size records,
 // so that a toggling obstacle allocates nothing once its sets were seen (kept tile bytes live in
 // Detour's allocator, as the tile data does).
-struct NavMesh::Carving {
+struct NavCarveBuilds {
     static constexpr int kKeptPerTile = 8;  // a moving obstacle makes a new set each time
+    static constexpr int kKeyBoxes = 8;     // a tile under more boxes than this is rebuilt each time
+    struct Kept {
+        int boxes = -1;                 // boxes in the key; -1: unused
+        float key[kKeyBoxes * 8];       // their shapes, sorted
+        unsigned char* data = nullptr;  // the nav tile; null when nothing walkable is left
+        int size = 0;
+    };
+    struct Tile {
+        int tx, ty, layer;
+        Kept kept[kKeptPerTile];
+        int next = 0;  // the slot a new set takes, round the ring
+    };
+    std::vector<Tile> tiles;
+
+    NavCarveBuilds() { tiles.reserve(16); }
+    ~NavCarveBuilds() {
+        for (Tile& t : tiles)
+            for (Kept& k : t.kept) dtFree(k.data);
+    }
+    NavCarveBuilds(const NavCarveBuilds&) = delete;
+    NavCarveBuilds& operator=(const NavCarveBuilds&) = delete;
+    Tile& At(const dtTileCacheLayerHeader& h) {
+        for (Tile& tile : tiles)
+            if (tile.tx == h.tx && tile.ty == h.ty && tile.layer == h.tlayer) return tile;
+        Tile& tile = tiles.emplace_back();
+        tile.tx = h.tx;
+        tile.ty = h.ty;
+        tile.layer = h.tlayer;
+        return tile;
+    }
+};
+
+std::shared_ptr<NavCarveBuilds> NewNavCarveBuilds() { return std::make_shared<NavCarveBuilds>(); }
+
+// The carved boxes and the tiles waiting for a build.
+struct NavMesh::Carving {
     static constexpr int kMaxTouched = 64;
-    static constexpr int kKeyBoxes = 8;  // a tile under more boxes than this is rebuilt each time
     struct Box {
         uint32_t id;
         float shape[8];  // centre, half extents, the rotation terms the area marking takes
         dtCompressedTileRef touched[kMaxTouched];
         int ntouched;
     };
-    struct Kept {
-        int boxes = -1;                // boxes in the key; -1: unused
-        float key[kKeyBoxes * 8];      // their shapes, sorted
-        unsigned char* data = nullptr;  // the nav tile; null when nothing walkable is left
-        int size = 0;
-    };
-    struct Tile {
-        dtCompressedTileRef ref;
-        Kept kept[kKeptPerTile];
-        int next = 0;  // the slot a new set takes, round the ring
-    };
     std::vector<Box> boxes;  // in the order they were carved
     uint32_t nextId = 1;
     std::vector<dtCompressedTileRef> pending;
-    std::vector<Tile> tiles;
+    std::shared_ptr<NavCarveBuilds> kept = NewNavCarveBuilds();
     std::vector<const float*> over;  // scratch: the boxes over the tile being set
     int builds = 0, reuses = 0;
 
-    ~Carving() {
-        for (Tile& t : tiles)
-            for (Kept& k : t.kept) dtFree(k.data);
-    }
     void Touch(const Box& b) {
         for (int i = 0; i < b.ntouched; ++i)
             if (std::find(pending.begin(), pending.end(), b.touched[i]) == pending.end()) pending.push_back(b.touched[i]);
-    }
-    Tile& TileOf(dtCompressedTileRef t) {
-        for (Tile& tile : tiles)
-            if (tile.ref == t) return tile;
-        Tile& tile = tiles.emplace_back();
-        tile.ref = t;
-        return tile;
     }
 };
 
@@ -475,7 +489,6 @@ bool NavMesh::Init(const NavMeshBuildSettings& s, const dtTileCacheParams& tcp, 
     carving_->boxes.reserve(32);
     carving_->pending.reserve(64);
     carving_->over.reserve(32);
-    carving_->tiles.reserve(16);
     filter_ = std::make_unique<dtQueryFilter>();
     filter_->setIncludeFlags(kWalkFlag);
     cache_ = dtAllocTileCache();
@@ -539,7 +552,8 @@ uint32_t NavMesh::AddCarve(const glm::vec3& center, const glm::vec3& halfExtents
     std::memcpy(b.shape + 6, ob.orientedBox.rotAux, sizeof(float) * 2);
     b.ntouched = 0;
     cache_->queryTiles(bmin, bmax, b.touched, &b.ntouched, Carving::kMaxTouched);
-    for (int i = 0; i < b.ntouched; ++i) c.TileOf(b.touched[i]);
+    for (int i = 0; i < b.ntouched; ++i)
+        if (const dtCompressedTile* t = cache_->getTileByRef(b.touched[i]); t && t->header) c.kept->At(*t->header);
     c.Touch(b);
     return b.id;
 }
@@ -560,6 +574,10 @@ bool NavMesh::UpdateCarves() {
     return true;
 }
 
+void NavMesh::ShareCarveBuilds(std::shared_ptr<NavCarveBuilds> builds) {
+    if (builds) carving_->kept = std::move(builds);
+}
+
 int NavMesh::carveBuilds() const { return carving_->builds; }
 int NavMesh::carveReuses() const { return carving_->reuses; }
 
@@ -575,17 +593,17 @@ void NavMesh::SetTile(uint32_t tileRef) {
         if (std::find(b.touched, b.touched + b.ntouched, tileRef) != b.touched + b.ntouched) over.push_back(b.shape);
     std::sort(over.begin(), over.end(), [](const float* a, const float* b) { return std::memcmp(a, b, sizeof(float) * 8) < 0; });
     const dtTileCacheLayerHeader& h = *tile->header;
-    Carving::Tile& kept = c.TileOf(tileRef);
+    NavCarveBuilds::Tile& kept = c.kept->At(h);
     const int nboxes = int(over.size());
-    auto sameSet = [&](const Carving::Kept& k) {
+    auto sameSet = [&](const NavCarveBuilds::Kept& k) {
         if (k.boxes != nboxes) return false;
         for (int i = 0; i < nboxes; ++i)
             if (std::memcmp(k.key + i * 8, over[size_t(i)], sizeof(float) * 8) != 0) return false;
         return true;
     };
-    const Carving::Kept* same = nullptr;
-    if (nboxes <= Carving::kKeyBoxes)
-        for (const Carving::Kept& k : kept.kept)
+    const NavCarveBuilds::Kept* same = nullptr;
+    if (nboxes <= NavCarveBuilds::kKeyBoxes)
+        for (const NavCarveBuilds::Kept& k : kept.kept)
             if (sameSet(k)) same = &k;
     if (same) {
         ++c.reuses;
@@ -626,10 +644,10 @@ void NavMesh::SetTile(uint32_t tileRef) {
     if (!lmesh || dtStatusFailed(dtBuildTileCachePolyMesh(&alloc, *lcset, *lmesh))) return;
     ++c.builds;
     // The set is kept in the ring's next slot (its old bytes go), unless too many boxes are over the tile.
-    Carving::Kept* k = nullptr;
-    if (nboxes <= Carving::kKeyBoxes) {
+    NavCarveBuilds::Kept* k = nullptr;
+    if (nboxes <= NavCarveBuilds::kKeyBoxes) {
         k = &kept.kept[kept.next];
-        kept.next = (kept.next + 1) % Carving::kKeptPerTile;
+        kept.next = (kept.next + 1) % NavCarveBuilds::kKeptPerTile;
         dtFree(k->data);
         k->data = nullptr;
         k->size = 0;

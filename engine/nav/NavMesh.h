@@ -19,6 +19,9 @@ struct dtNavMeshParams;
 namespace engine {
 
 class CorridorFollower;
+// Tile builds kept for carves, shared by the meshes of one bake (NavBakeMemory keeps them).
+struct NavCarveBuilds;
+std::shared_ptr<NavCarveBuilds> NewNavCarveBuilds();
 
 struct NavMeshBuildSettings {
     float cellSize = 0.5f;    // horizontal voxel; 0.5 builds a 200x200 arena in a few ms
@@ -74,6 +77,8 @@ public:
     // Brings the tiles that carves added or removed since the last call up to date, in the order
     // the carves came; false when nothing was waiting.
     bool UpdateCarves();
+    // Takes its kept builds from (and adds them to) builds: those of earlier meshes of the same bake.
+    void ShareCarveBuilds(std::shared_ptr<NavCarveBuilds> builds);
     // Tile builds UpdateCarves made and builds it swapped back in, since the mesh was made.
     int carveBuilds() const;
     int carveReuses() const;

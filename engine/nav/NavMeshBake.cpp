@@ -1,5 +1,7 @@
 #include "engine/nav/NavMeshBake.h"
 
+#include <algorithm>
+
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -131,10 +133,10 @@ std::string NavMeshBakePath(const std::string& name) {
     return Application::dataPath() + "/navmesh/" + name + ".navmesh";
 }
 
-std::unique_ptr<NavMesh> LoadOrBuildNavMesh(const std::string& name, const NavMeshBuildInput& input,
-                                            const NavMeshBuildSettings& settings, NavBakeMemory& memory,
-                                            NavMeshSource& source) {
-    const uint64_t key = NavMeshBakeKey(input, settings);
+namespace {
+
+std::unique_ptr<NavMesh> LoadOrBuild(const std::string& name, const NavMeshBuildInput& input, const NavMeshBuildSettings& settings,
+                                     NavBakeMemory& memory, NavMeshSource& source, uint64_t key) {
     const std::string path = NavMeshBakePath(name);
     std::string bytes;
     if (path.empty()) {
@@ -163,6 +165,25 @@ std::unique_ptr<NavMesh> LoadOrBuildNavMesh(const std::string& name, const NavMe
         if (memory.built.size() >= NavBakeMemory::kKept) memory.built.erase(memory.built.begin());
         memory.built.emplace_back(key, mesh->Bake(key));
     }
+    return mesh;
+}
+
+}  // namespace
+
+std::unique_ptr<NavMesh> LoadOrBuildNavMesh(const std::string& name, const NavMeshBuildInput& input,
+                                            const NavMeshBuildSettings& settings, NavBakeMemory& memory,
+                                            NavMeshSource& source) {
+    const uint64_t key = NavMeshBakeKey(input, settings);
+    auto mesh = LoadOrBuild(name, input, settings, memory, source, key);
+    if (!mesh) return mesh;
+    // Every mesh of this key holds the same tile layers: they share the carves' builds.
+    auto kept = std::find_if(memory.carves.begin(), memory.carves.end(), [&](const auto& c) { return c.first == key; });
+    if (kept == memory.carves.end()) {
+        if (memory.carves.size() >= NavBakeMemory::kKept) memory.carves.erase(memory.carves.begin());
+        memory.carves.emplace_back(key, NewNavCarveBuilds());
+        kept = memory.carves.end() - 1;
+    }
+    mesh->ShareCarveBuilds(kept->second);
     return mesh;
 }
 

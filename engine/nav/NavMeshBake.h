@@ -34,6 +34,9 @@ struct NavBakeMemory {
     static constexpr size_t kKept = 8;
     std::vector<std::pair<uint64_t, std::string>> built;  // oldest first
     std::vector<std::string> told;
+    // The carves' tile builds of each bake's meshes, so that a level played again does not rebuild
+    // its toggling obstacles' tiles (oldest first, at most kKept).
+    std::vector<std::pair<uint64_t, std::shared_ptr<NavCarveBuilds>>> carves;
 };
 
 // Where a surface's mesh came from.

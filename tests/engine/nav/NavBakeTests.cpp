@@ -120,11 +120,32 @@ TEST(NavMeshBake, KeptCarveBuildsAreTheTileCachesRebuilds) {
         {"it goes", {{2, false}}},
         {"and comes back", {{2, true}}},
     };
+    const std::shared_ptr<NavCarveBuilds> shared = NewNavCarveBuilds();
+    ours->ShareCarveBuilds(shared);
+    std::vector<Tiles> seen;
     for (const Step& st : steps) {
         SCOPED_TRACE(st.what);
         for (auto [i, on] : st.changes) set(i, on);
         update();
         EXPECT_EQ(TilesOf(*ours), TilesOf(*theirs));
+        seen.push_back(TilesOf(*ours));
+    }
+    {
+        // The same level again: its mesh takes every build from the first one's.
+        auto again = NavMesh::Build(Walled(), s);
+        ASSERT_TRUE(again);
+        again->ShareCarveBuilds(shared);
+        uint32_t ids[3] = {};
+        for (size_t n = 0; n < std::size(steps); ++n) {
+            SCOPED_TRACE(steps[n].what);
+            for (auto [i, on] : steps[n].changes) {
+                if (on) ids[i] = again->AddCarve(glm::make_vec3(boxes[i].center), glm::make_vec3(boxes[i].half), boxes[i].yaw);
+                else again->RemoveCarve(ids[i]);
+            }
+            again->UpdateCarves();
+            EXPECT_EQ(TilesOf(*again), seen[n]);
+        }
+        EXPECT_EQ(again->carveBuilds(), 0);
     }
     glm::vec3 p;
     EXPECT_FALSE(ours->SamplePosition({0, 0, -15}, p, 0.5f));
