@@ -22,8 +22,12 @@ struct OneShot {
     float mixedGain = -1;
 };
 
+// More sounds at once than a match plays: the first burst of them allocates nothing.
+constexpr size_t kOneShotRoom = 64;
+
 // The mixer of one engine.
 struct Mixer : EngineState {
+    Mixer() { oneShots.reserve(kOneShotRoom); }
     AudioOutput* output = nullptr;
     bool muted = false;
     std::vector<OneShot> oneShots;

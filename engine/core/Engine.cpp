@@ -4,6 +4,7 @@
 #include <cassert>
 #include <chrono>
 
+#include "engine/core/Capacity.h"
 #include "engine/core/Log.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Time.h"
@@ -126,6 +127,12 @@ void Engine::RunStarts() {
         Call(*c, "Start", [c] { c->Start(); });
     }
     startQueue_.clear();
+}
+
+void Engine::ReserveLiveOneMore(const Component& c) {
+    ReserveDoubling(live_, OneMoreRoom(liveRoom_, live_.size()));
+    if (c.callsUpdate_) ReserveDoubling(updaters_, OneMoreRoom(updateRoom_, updaters_.size()));
+    if (c.callsLateUpdate_) ReserveDoubling(lateUpdaters_, OneMoreRoom(lateUpdateRoom_, lateUpdaters_.size()));
 }
 
 void Engine::RefreshLive(Component& c) {

@@ -87,6 +87,8 @@ public:
 
     // Internal: lifecycle plumbing used by SceneObject and Component.
     void RefreshLive(Component& c);
+    // Room in the live lists for one more component that goes live later (a preloaded copy's).
+    void ReserveLiveOneMore(const Component& c);
     void QueueDestroy(Object* obj);
     void DestroyNow(SceneObject& obj);
     void DestroyNow(Component& c);
@@ -138,6 +140,7 @@ private:
     std::vector<Component*> updaters_;
     std::vector<Component*> lateUpdaters_;
     size_t liveHoles_ = 0;  // nulled slots in any of the three lists
+    size_t liveRoom_ = 0, updateRoom_ = 0, lateUpdateRoom_ = 0;  // ReserveLiveOneMore
     std::vector<Ref<Component>> startQueue_;
     std::vector<ObjectId> destroyQueue_;
     std::vector<ObjectId> destroyBatch_;

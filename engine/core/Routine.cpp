@@ -18,9 +18,17 @@ namespace {
 // while another engine is current, or after its own is gone, still goes back to the right place;
 // a pool whose engine ended lives on until its last frame is freed. Under ASan frames go straight
 // to the heap so a use after the end of a routine is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;
+#else
+constexpr bool kPoolFrames = true;
+#endif
 constexpr std::size_t kFrameStep = 64, kFrameClasses = 32;
 constexpr std::size_t kHeader = alignof(std::max_align_t);  // keeps the frame itself aligned
 constexpr std::size_t kFirstChunkBlocks = 32, kChunkBytes = std::size_t(1) << 20;
+// Classes whose first chunk the pool makes at once (frames up to 1 KB), and those that a crowd's
+// short routines take (up to 128 bytes; ReserveRoutineFrames).
+constexpr std::size_t kEagerClasses = 16, kCrowdClasses = 2;
 struct FreeFrame {
     FreeFrame* next;
 };
@@ -33,10 +41,16 @@ static_assert(sizeof(FrameHeader) <= kHeader);
 struct FramePool {
     FreeFrame* freeFrames[kFrameClasses] = {};
     std::size_t blocks[kFrameClasses] = {};  // made so far per class
+    std::size_t crowdRoom[kCrowdClasses] = {};  // frames asked for by ReserveRoutineFrames
     void* chunks = nullptr;                  // each chunk's first word links the next
     std::size_t live = 0;                    // blocks handed out and not yet given back
     bool orphaned = false;                   // its engine is gone
 
+    FramePool() {
+        // The first routine of each size in play then allocates nothing.
+        if (kPoolFrames)
+            for (std::size_t c = 0; c < kEagerClasses; ++c) Grow(c);
+    }
     ~FramePool() {
         while (chunks) {
             void* next = *static_cast<void**>(chunks);
@@ -44,9 +58,9 @@ struct FramePool {
             chunks = next;
         }
     }
-    void Grow(std::size_t c) {
+    void Grow(std::size_t c, std::size_t atLeast = 0) {
         std::size_t stride = kHeader + (c + 1) * kFrameStep;
-        std::size_t n = std::max(kFirstChunkBlocks, blocks[c]);
+        std::size_t n = std::max({kFirstChunkBlocks, blocks[c], atLeast});
         n = std::max<std::size_t>(1, std::min(n, kChunkBytes / stride));
         auto* chunk = static_cast<unsigned char*>(::operator new(kHeader + n * stride));
         *reinterpret_cast<void**>(chunk) = chunks;
@@ -89,14 +103,19 @@ void Routine::promise_type::FinalAwaiter::await_suspend(coro::coroutine_handle<p
 void Routine::promise_type::unhandled_exception() { routine_detail::Failed(slot); }
 
 namespace {
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPoolFrames = false;
-#else
-constexpr bool kPoolFrames = true;
-#endif
 
 std::size_t FrameClass(std::size_t size) { return (size + kFrameStep - 1) / kFrameStep - 1; }
 }  // namespace
+
+void ReserveRoutineFrames(std::size_t n) {
+    if (!kPoolFrames || !HasCurrent()) return;
+    FramePool& pool = *State<Routines>().pool;
+    for (std::size_t c = 0; c < kCrowdClasses; ++c) {
+        pool.crowdRoom[c] += n;
+        const std::size_t want = kFirstChunkBlocks + pool.crowdRoom[c];
+        if (pool.blocks[c] < want) pool.Grow(c, want - pool.blocks[c]);
+    }
+}
 
 void* Routine::promise_type::operator new(std::size_t size) {
     if (!kPoolFrames) return ::operator new(size);

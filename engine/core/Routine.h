@@ -41,6 +41,10 @@ struct RoutineHandle {
     void await_resume() const {}
 };
 
+// Room in the current engine's frame pool for n more short routines (frames up to 128 bytes) at
+// once, made at load: n preloaded units that each run one later allocate nothing for it.
+void ReserveRoutineFrames(std::size_t n);
+
 // The return type of a stepped routine. Created suspended; Component::StartRoutine runs it.
 class Routine {
 public:

@@ -359,7 +359,10 @@ SceneObject* CopyTree(Prototype& p, Transform* parent, bool detached) {
 }
 
 void ReserveTree(SceneObject& o) {
-    for (Component* c : o.components()) c->Reserve();
+    for (Component* c : o.components()) {
+        c->Reserve();
+        Engine::Get().ReserveLiveOneMore(*c);
+    }
     for (int i = 0; i < o.transform().childCount(); ++i) ReserveTree(o.transform().GetChild(i)->sceneObject());
 }
 
@@ -405,6 +408,7 @@ void Preload(const TemplateRef& t, int count) {
         ReserveTree(*o);
         Engine::Get().DestroyNow(*o);
     }
+    ReserveRoutineFrames(made.size());
 }
 
 void SetCopyInstances(bool on) { State<TemplateCache>().copyInstances = on; }

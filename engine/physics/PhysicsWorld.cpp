@@ -63,6 +63,8 @@ PhysicsWorld::PhysicsWorld() {
     newA_.reserve(kScratchRoom);
     newB_.reserve(kScratchRoom);
     targets_.reserve(kScratchRoom);
+    // Made with the world, so the first sphere check in play allocates nothing.
+    State<PhysicsSettings>().checkScratch.reserve(kScratchRoom);
 }
 
 void PhysicsWorld::Add(Collider& c) {
@@ -82,6 +84,7 @@ void PhysicsWorld::ReserveOneMore() {
     ReserveDoubling(order_, n);
     ReserveDoubling(placed_, n);
     ReserveDoubling(cover_, n);
+    ReserveDoubling(bands_, n + 1);  // at most one per entry, and the end
     // A body in a crowd touches a few others at once.
     ReserveDoubling(pairs_, kPairsPerBody * n);
     ReserveDoubling(previous_, kPairsPerBody * n);

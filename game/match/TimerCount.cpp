@@ -44,7 +44,10 @@ void TimerCount::Start() {
         overlay->color.a = 0;
         overlay->sceneObject().SetActive(false);
     }
-    if (victoryScreen) victoryScreen->sceneObject().SetActive(false);
+    if (victoryScreen) {
+        victoryScreen->ReserveResultText();
+        victoryScreen->sceneObject().SetActive(false);
+    }
     if (countdownText) countdownText->sceneObject().SetActive(false);
     SetText(timerText, "");
     GlobalCallbacks::LevelLoadedDlg.Register({this, &TimerCount::OnLevelLoaded});

@@ -1,5 +1,8 @@
 #include "game/ui/VictoryScreen.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Graphic.h"
@@ -7,19 +10,27 @@
 #include "game/leaderboard/FakeLeaderboardManager.h"
 #include "game/match/SaveManager.h"
 
+namespace {
+constexpr std::string_view kWinText = "HORRAY!! You won!", kLoseText = "Oh noo... You fell behind!";
+}
+
+void VictoryScreen::ReserveResultText() {
+    if (maintext) maintext->text.reserve(std::max(kWinText.size(), kLoseText.size()));
+}
+
 void VictoryScreen::ShowWinScreen(bool withPodium) {
     // The podium shows the places, the text the result: a blank text left the winner unsure.
     if (withPodium) durationToWait = 1.5f;
     if (maintext) {
         maintext->color = winTextColor;
-        maintext->text = "HORRAY!! You won!";
+        maintext->text = kWinText;
     }
 }
 
 void VictoryScreen::ShowLoseScreen() {
     if (!maintext) return;
     maintext->color = loseTextColor;
-    maintext->text = "Oh noo... You fell behind!";
+    maintext->text = kLoseText;
 }
 
 void VictoryScreen::OnEnable() {

@@ -24,6 +24,8 @@ public:
     float durationToWait = 0.5f;         // before taps are accepted; 1.5 after a win with podium
     bool changeSceneNext = false;        // the leaderboard was opened: the next tap reloads
 
+    // Room for either result text, made when the match is set up, so its end writes it in place.
+    void ReserveResultText();
     // Called before the screen is activated.
     void ShowWinScreen(bool withPodium);
     void ShowLoseScreen();

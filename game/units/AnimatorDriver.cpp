@@ -47,6 +47,7 @@ void AnimatorDriver::Awake() {
         animatorOverrideController = spare;
     } else {
         animatorOverrideController = std::make_shared<engine::AnimatorOverrideController>(originalController);
+        animatorOverrideController->Reserve(std::size(kAllStates));  // a state's first clip then allocates nothing
         spare = animatorOverrideController;
     }
     a->runtimeAnimatorController = animatorOverrideController;

@@ -152,16 +152,15 @@ TEST(TemplateInstanceSteadyPlay, SpawningAStickmanAllocatesNothing) {
     engine::Log::muteStderr = false;
 }
 
-// A whole Meadow match once its first five seconds are over, its end and save file included:
-// the frame pool, the chain end's trail, the engine lists and the leaders' lists made room when
-// the level loaded (19 here; the benchmark's real match made 282 before those). What is left is
-// the save file's text written at the end and a few first uses.
-TEST(TemplateInstanceSteadyPlay, AMatchAfterItsFirstSecondsAllocatesAlmostNothing) {
-    TestDir dir;
+// A whole Meadow or Neon match once its first five seconds are over, its end and save file
+// included: every list, routine frame and text the match needs made room when the level loaded.
+TEST(TemplateInstanceSteadyPlay, AMatchAfterItsFirstSecondsAllocatesNothing) {
     engine::Log::muteStderr = true;
-    {
+    for (int level : {0, 5}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        TestDir dir;
         engine::Engine eng;
-        Options o = MainSceneOptions(dir, 0);
+        Options o = MainSceneOptions(dir, level);
         o.matches = 1;
         ASSERT_TRUE(BootGame(eng, o, 1, [](const MatchReportResult&) {}));
         while (!eng.quitRequested && engine::Time::time < 5) eng.Step(1.0f / 60.0f);
@@ -171,7 +170,7 @@ TEST(TemplateInstanceSteadyPlay, AMatchAfterItsFirstSecondsAllocatesAlmostNothin
         const int64_t made = AllocationCount() - before;
         EXPECT_TRUE(eng.quitRequested) << "the match did not end in " << frames << " frames";
 #if !defined(__SANITIZE_ADDRESS__)
-        EXPECT_LT(made, 100) << "in " << frames << " frames";
+        EXPECT_EQ(made, 0) << "in " << frames << " frames";
 #else
         (void)made;
 #endif
