@@ -90,7 +90,11 @@ private:
     float remaining_ = Infinity;
     float closest_ = Infinity;  // least remaining distance since the target was set
     float stall_ = 0;           // seconds without closing in on it
-    float yaw_ = 0;  // heading in radians about +y, 0 facing +z
+    // Heading as a turn about +y, 0 facing +z: the w and y of its quaternion, w >= 0. Kept in
+    // this form so that turning toward the velocity needs no trigonometry.
+    float headW_ = 1, headY_ = 0;
+    float turnStep_ = -1;           // the largest turn of a step that turnCos_/turnSin_ were made for
+    float turnCos_ = 1, turnSin_ = 0;  // of half that turn
     float appliedParams_[7] = {};  // crowd parameters last pushed to Detour
 };
 

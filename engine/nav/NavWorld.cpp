@@ -27,17 +27,6 @@
 namespace engine {
 namespace {
 
-// remainder(d, 2 pi), as the turn toward a heading. Within half the period it is d itself; within
-// the period (a yaw that has wound past a half turn meets a heading in [-pi, pi]) it is d -+ 2 pi,
-// which floats give exactly (the operands are within a factor two). Only the rest pays the libm call.
-float TurnWithinHalfPeriod(float d) {
-    constexpr float kPeriod = 2.0f * float(M_PI);
-    const float a = std::fabs(d);
-    if (a <= float(M_PI)) return d;
-    if (a < kPeriod) return d > 0 ? d - kPeriod : d + kPeriod;
-    return std::remainder(d, kPeriod);
-}
-
 constexpr float kArriveEpsilon = 0.05f;
 // Closing in on the path's end no further for this long, within this many radii beyond the
 // stopping distance, counts as there (see ReachedEnd); pushed farther than kRewalkRadii from a
@@ -209,6 +198,17 @@ float Yaw(const glm::quat& q) {
     return std::atan2(f.x, f.z);
 }
 
+// The turn about +y that faces +z along (x, z), as (w, y) of a unit quaternion with w >= 0: the
+// half-angle identities tan(a/2) = sin a / (1 + cos a) = (1 - cos a) / sin a, each used where it
+// does not cancel. (0, 0) gives no turn.
+glm::vec2 HalfTurnToward(float x, float z) {
+    float len = std::sqrt(x * x + z * z);
+    glm::vec2 h = z >= 0 ? glm::vec2(len + z, x) : glm::vec2(std::fabs(x), x < 0 ? z - len : len - z);
+    float n = h.x * h.x + h.y * h.y;
+    if (!(n > 0)) return {1, 0};
+    return h / std::sqrt(n);
+}
+
 }  // namespace
 
 // ---- surfaces -------------------------------------------------------------------------------
@@ -250,7 +250,10 @@ void NavWorld::AddAgent(NavMeshAgent& a) {
     agents_.push_back(&a);
     glm::vec3 p = a.transform().position();
     a.position_ = a.lastWritten_ = p;
-    a.yaw_ = Yaw(a.transform().rotation());
+    glm::vec3 f = a.transform().rotation() * glm::vec3(0, 0, 1);
+    glm::vec2 h = HalfTurnToward(f.x, f.z);
+    a.headW_ = h.x;
+    a.headY_ = h.y;
     if (mesh()) Place(a, p);
 }
 
@@ -691,16 +694,40 @@ void NavWorld::WriteTransform(NavMeshAgent& a, float dt) {
     glm::vec3 flat(a.velocity_.x, 0, a.velocity_.z);
     bool writeRotation = false;
     if (a.updateRotation && glm::dot(flat, flat) > 1e-4f) {
-        float want = std::atan2(flat.x, flat.z);
-        float diff = want - a.yaw_;
-        diff = TurnWithinHalfPeriod(diff);
-        float maxTurn = glm::radians(a.angularSpeed) * dt;
-        a.yaw_ += std::clamp(diff, -maxTurn, maxTurn);
+        const glm::vec2 want = HalfTurnToward(flat.x, flat.z);
+        // The turn still to go, want times the inverse of the heading, the short way round.
+        float rw = want.x * a.headW_ + want.y * a.headY_;
+        float ry = want.y * a.headW_ - want.x * a.headY_;
+        if (rw < 0) {
+            rw = -rw;
+            ry = -ry;
+        }
+        const float maxTurn = glm::radians(a.angularSpeed) * dt;
+        if (maxTurn != a.turnStep_) {
+            // Fixed steps and speeds: worked out once per agent, not per step.
+            a.turnStep_ = maxTurn;
+            const float half = std::clamp(maxTurn, 0.0f, float(M_PI)) * 0.5f;
+            a.turnCos_ = std::cos(half);
+            a.turnSin_ = std::sin(half);
+        }
+        if (rw >= a.turnCos_) {
+            a.headW_ = want.x;
+            a.headY_ = want.y;
+        } else {
+            const float s = ry < 0 ? -a.turnSin_ : a.turnSin_;
+            float w = a.headW_ * a.turnCos_ - a.headY_ * s;
+            float y = a.headW_ * s + a.headY_ * a.turnCos_;
+            // Renormalised so that rounding cannot build up over many steps.
+            float inv = 1 / std::sqrt(w * w + y * y);
+            if (w < 0) inv = -inv;
+            a.headW_ = w * inv;
+            a.headY_ = y * inv;
+        }
         writeRotation = true;
     }
     const bool moved = a.position_ != a.lastWritten_;
-    if (writeRotation && moved) t.SetPositionAndRotation(a.position_, glm::angleAxis(a.yaw_, glm::vec3(0, 1, 0)));
-    else if (writeRotation) t.SetRotation(glm::angleAxis(a.yaw_, glm::vec3(0, 1, 0)));
+    if (writeRotation && moved) t.SetPositionAndRotation(a.position_, glm::quat(a.headW_, 0, a.headY_, 0));
+    else if (writeRotation) t.SetRotation(glm::quat(a.headW_, 0, a.headY_, 0));
     else if (moved) t.SetPosition(a.position_);
     // A root's world position is the one just written, bit for bit: its matrix waits for a reader.
     if (moved) a.lastWritten_ = t.parent() ? t.position() : a.position_;

@@ -566,3 +566,52 @@ TEST_F(NavTest, CrowdAgentsMeetingHeadOnInTheOpenPassEachOther) {
 }
 
 }  // namespace
+
+TEST_F(NavTest, AgentTurnsTowardItsVelocityAtItsAngularSpeedTheShortWayRound) {
+    auto yawOf = [](const Transform& t) {
+        glm::vec3 f = t.rotation() * glm::vec3(0, 0, 1);
+        return std::atan2(f.x, f.z);
+    };
+    auto wrap = [](float a) { return std::remainder(a, 2 * float(M_PI)); };
+    struct Row {
+        const char* what;
+        float fromDeg, towardDeg, distance;
+    };
+    const Row rows[] = {
+        {"a quarter turn", 0, 90, 15},
+        {"past the half turn, the short way", 170, -170, 12},
+        {"nearly about face", 175, 0, 12},
+        {"already facing", 30, 30, 10},
+    };
+    const glm::vec3 from{-15, 0, 15};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        auto* o = SceneObject::Create("Agent");
+        o->transform().SetPositionAndRotation(from, glm::angleAxis(glm::radians(r.fromDeg), glm::vec3(0, 1, 0)));
+        auto* a = o->AddComponent<NavMeshAgent>();
+        a->quality = NavMotionQuality::Light;
+        a->speed = 6;
+        a->acceleration = 30;
+        a->angularSpeed = 120;
+        Step();
+        const float toward = glm::radians(r.towardDeg);
+        ASSERT_TRUE(a->SetDestination(from + r.distance * glm::vec3(std::sin(toward), 0, std::cos(toward))));
+        const float maxTurn = glm::radians(a->angularSpeed) * kDt;
+        const float wanted = wrap(toward - glm::radians(r.fromDeg));
+        float yaw = yawOf(o->transform()), first = 0;
+        for (int i = 0; i < 100; ++i) {
+            Step();
+            float now = yawOf(o->transform()), turn = wrap(now - yaw);
+            EXPECT_LE(std::fabs(turn), maxTurn + 1e-4f) << "step " << i;
+            if (i == 0) first = turn;
+            yaw = now;
+        }
+        if (std::fabs(wanted) > maxTurn) {
+            EXPECT_GT(first * wanted, 0) << "the first step turns the short way";
+        }
+        const glm::vec3 v = a->velocity();
+        EXPECT_GT(glm::length(v), 1.0f);  // still walking: the heading comes from the velocity
+        EXPECT_LT(std::fabs(wrap(std::atan2(v.x, v.z) - yaw)), 1e-3f);
+        DestroyImmediate(o);
+    }
+}
