@@ -60,19 +60,24 @@ void Transform::ResetAs(const Transform& proto) {
     worldStamp_ = 0;
     identity_ = -1;
     dirty_ = inverseDirty_ = true;
+    childrenDirty_ = false;
     ++Current().transformChanges;
 }
 
 void Transform::MarkDirty() {
     if (dirty_) return;
     dirty_ = inverseDirty_ = true;
+    if (childrenDirty_) return;
     for (auto* c : children_) c->MarkDirty();
+    childrenDirty_ = true;
 }
 
 void Transform::Changed() {
     ++Current().transformChanges;
     dirty_ = inverseDirty_ = localWritten_ = true;
+    if (childrenDirty_) return;
     for (auto* c : children_) c->MarkDirty();
+    childrenDirty_ = true;
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
@@ -117,6 +122,7 @@ void Transform::RecomputeWorld() const {
     }
     identity_ = -1;
     dirty_ = false;
+    if (parent_) parent_->childrenDirty_ = false;
     worldStamp_ = ++Current().worldStamps;
 }
 const glm::mat4& Transform::worldToLocalMatrix() const {
@@ -140,8 +146,13 @@ glm::quat Transform::LocalOfRotation(const glm::quat& q) const {
 void Transform::SetPosition(const glm::vec3& p) { SetLocalPosition(LocalOfPosition(p)); }
 void Transform::SetRotation(const glm::quat& q) { SetLocalRotation(LocalOfRotation(q)); }
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
-    localPosition_ = LocalOfPosition(p);
-    localRotation_ = glm::normalize(LocalOfRotation(q));
+    if (parent_ && !parent_->PlacesAsRoot()) {
+        localPosition_ = glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(p, 1));
+        localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+    } else {
+        localPosition_ = p;
+        localRotation_ = glm::normalize(q);
+    }
     Changed();
 }
 glm::vec3 Transform::eulerAngles() const { return ToEuler(rotation()); }

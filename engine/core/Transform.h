@@ -31,7 +31,12 @@ public:
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
-    glm::vec3 position() const { return glm::vec3(localToWorldMatrix()[3]); }
+    glm::vec3 position() const {
+        // With no parent or under a container at the origin, the world position is the local one
+        // bit for bit (see RecomputeWorld): a stale matrix need not be rebuilt to read it.
+        if (dirty_ && (!parent_ || parent_->PlacesAsRoot())) return localPosition_;
+        return glm::vec3(localToWorldMatrix()[3]);
+    }
     glm::quat rotation() const {
         localToWorldMatrix();
         return worldRotation_;
@@ -128,6 +133,9 @@ private:
     mutable uint64_t worldStamp_ = 0;
     mutable int8_t identity_ = -1;  // whether world_ is the identity, -1 until asked after its recompute
     mutable bool dirty_ = true;  // invariant: a dirty node has only dirty descendants
+    // Every child is dirty (so, by the invariant, every descendant): a change need not walk them.
+    // Cleared when a child's matrix is rebuilt; children join dirty.
+    mutable bool childrenDirty_ = false;
     mutable bool inverseDirty_ = true;  // set with dirty_, cleared only when inverse_ is rebuilt
     bool localWritten_ = true;
 };

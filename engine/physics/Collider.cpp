@@ -43,7 +43,7 @@ void Collider::OnDisable() { PhysicsWorld::Get().Remove(*this); }
 void Collider::Reserve() { PhysicsWorld::Get().ReserveOneMore(); }
 
 bool Collider::RefreshWorldShape() {
-    uint64_t stamp = transform().worldStamp();
+    const uint64_t stamp = transform().worldStamp();
     float fields[4] = {};
     ShapeFields(fields);
     // Bitwise, so that equal inputs give the very same shape (NaN and -0 included).
@@ -53,7 +53,7 @@ bool Collider::RefreshWorldShape() {
     shapeStamp_ = stamp;
     shapeCenter_ = center;
     std::memcpy(shapeFields_, fields, sizeof fields);
-    shape_ = ComputeWorldShape();
+    WriteWorldShape(shape_);
     return true;
 }
 
@@ -70,15 +70,20 @@ void BoxCollider::ShapeFields(float out[4]) const {
 }
 
 WorldShape SphereCollider::ComputeWorldShape() const {
-    // The centre and the largest axis scale: the same arithmetic as FrameOf, without the axes.
-    const glm::mat4& m = transform().localToWorldMatrix();
     WorldShape s;
+    WriteWorldShape(s);
+    return s;
+}
+
+void SphereCollider::WriteWorldShape(WorldShape& s) const {
+    // The centre and the largest axis scale: the same arithmetic as FrameOf, without the axes. A
+    // sphere's box fields stay as they were made (zero).
+    const glm::mat4& m = transform().localToWorldMatrix();
     s.type = ShapeType::Sphere;
     s.a = s.b = glm::vec3(m * glm::vec4(center, 1));
     float scale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
     s.radius = std::fabs(radius) * scale;
     s.bounds = {s.a - glm::vec3(s.radius), s.a + glm::vec3(s.radius)};  // SegmentBounds of a point
-    return s;
 }
 
 WorldShape CapsuleCollider::ComputeWorldShape() const {

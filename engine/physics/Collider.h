@@ -52,6 +52,8 @@ public:
 protected:
     // The shape's own fields (radius, size...), as compared to tell whether the shape changed.
     virtual void ShapeFields(float out[4]) const = 0;
+    // ComputeWorldShape written into a kept shape of this collider's type (the refresh's path).
+    virtual void WriteWorldShape(WorldShape& out) const { out = ComputeWorldShape(); }
 
 private:
     friend class PhysicsWorld;
@@ -77,6 +79,7 @@ public:
 
 protected:
     void ShapeFields(float out[4]) const override;
+    void WriteWorldShape(WorldShape& out) const override;
 };
 
 // A segment with a radius; height is the total length including both caps.
