@@ -153,9 +153,13 @@ void PhysicsWorld::Rebuild() {
     for (int i = 0; i < n; ++i) {
         Collider* c = live_[i];
         Proxy& p = proxies_[i];
-        if (c->RefreshWorldShape() || !sameSet) {
+        p.moved = c->RefreshWorldShape() || !sameSet;
+        if (p.moved) {
             p.shape = c->shape_;
-            bounds_[i] = p.shape.bounds;
+            const Aabb& b = bounds_[i] = p.shape.bounds;
+            p.width = b.max.x - b.min.x;
+            // Negated so that NaN bounds count as big and stay out of the bands.
+            p.big = !(p.width <= kNarrowExtent && b.max.z - b.min.z <= kNarrowExtent);
         }
         if (!sameSet) {
             p.collider = c;
@@ -169,14 +173,10 @@ void PhysicsWorld::Rebuild() {
         presentLayers_ |= 1u << (p.layer & 31);
         p.trigger = c->isTrigger;
         if (p.trigger) triggerLayers_ |= 1u << (p.layer & 31);
-        const Aabb& b = bounds_[i];
-        float width = b.max.x - b.min.x;
-        // Negated so that NaN bounds count as big and stay out of the bands.
-        p.big = !(width <= kNarrowExtent && b.max.z - b.min.z <= kNarrowExtent);
         if (p.big)
             big_.push_back(i);
         else
-            narrowWidth_ = std::max(narrowWidth_, width);
+            narrowWidth_ = std::max(narrowWidth_, p.width);
     }
     RefreshOrder();
     setChanged_ = false;
@@ -192,17 +192,22 @@ void PhysicsWorld::RefreshOrder() {
     const SortEntry* prev = nullptr;
     for (SortEntry& e : order_) {
         const Proxy& p = proxies_[e.proxy];
-        const Aabb& b = bounds_[e.proxy];
         e.trigger = p.trigger;
-        if (p.big) {
-            e.minX = e.maxX = e.minZ = e.maxZ = 0;
-            e.band = kBigBand;
-        } else {
-            e.minX = b.min.x;
-            e.maxX = b.max.x;
-            e.minZ = b.min.z;
-            e.maxZ = b.max.z;
-            e.band = BandOf(b.min.z);
+        // A collider that kept its shape keeps its entry (newcomers always count as moved).
+        if (p.moved) {
+            if (p.big) {
+                e.minX = e.maxX = e.minZ = e.maxZ = 0;
+                e.band = kBigBand;
+            } else {
+                const Aabb& b = bounds_[e.proxy];
+                e.minX = b.min.x;
+                e.maxX = b.max.x;
+                e.minZ = b.min.z;
+                e.maxZ = b.max.z;
+                e.band = BandOf(b.min.z);
+            }
+        }
+        if (e.band != kBigBand) {
             if (inOrder && (bands_.empty() || bands_.back().band != e.band)) bands_.push_back({e.band, uint32_t(narrow)});
             ++narrow;
         }

@@ -57,6 +57,8 @@ private:
         uint32_t layerBit;
         bool trigger;
         bool big;
+        bool moved;   // shape taken again in the last build: its sweep entry is made again
+        float width;  // of the bounds along x
     };
     // One collider in the sweep order, with what the sweep rejects on packed beside it. Narrow
     // colliders are sorted by (z band, min.x); big ones sit at the end with band kBigBand.
