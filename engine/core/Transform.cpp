@@ -62,6 +62,7 @@ void Transform::ResetAs(const Transform& proto) {
     dirty_ = inverseDirty_ = true;
     childrenDirty_ = false;
     ++Current().transformChanges;
+    localStamp_ = ++Current().worldStamps;
 }
 
 void Transform::MarkDirty() {
@@ -73,7 +74,9 @@ void Transform::MarkDirty() {
 }
 
 void Transform::Changed() {
-    ++Current().transformChanges;
+    Context& ctx = Current();
+    ++ctx.transformChanges;
+    localStamp_ = ++ctx.worldStamps;
     dirty_ = inverseDirty_ = localWritten_ = true;
     if (childrenDirty_) return;
     for (auto* c : children_) c->MarkDirty();
@@ -101,14 +104,12 @@ void Transform::RecomputeWorld() const {
     const bool underParent = parent_ && !parent_->PlacesAsRoot();
     glm::mat4 local;
     glm::mat4& m = underParent ? local : world_;
-    const glm::quat& q = localRotation_;
-    const float qxx = q.x * q.x, qyy = q.y * q.y, qzz = q.z * q.z;
-    const float qxz = q.x * q.z, qxy = q.x * q.y, qyz = q.y * q.z;
-    const float qwx = q.w * q.x, qwy = q.w * q.y, qwz = q.w * q.z;
+    glm::vec3 cols[3];
+    RootColumns(cols);
     const glm::vec3& s = localScale_;
-    m[0] = glm::vec4(1 - 2 * (qyy + qzz), 2 * (qxy + qwz), 2 * (qxz - qwy), 0) * s.x;
-    m[1] = glm::vec4(2 * (qxy - qwz), 1 - 2 * (qxx + qzz), 2 * (qyz + qwx), 0) * s.y;
-    m[2] = glm::vec4(2 * (qxz + qwy), 2 * (qyz - qwx), 1 - 2 * (qxx + qyy), 0) * s.z;
+    m[0] = glm::vec4(cols[0], 0 * s.x);  // the scaled zero, as the column product gives it
+    m[1] = glm::vec4(cols[1], 0 * s.y);
+    m[2] = glm::vec4(cols[2], 0 * s.z);
     m[3] = glm::vec4(localPosition_, 1);
     if (underParent) {
         world_ = parent_->world_ * local;

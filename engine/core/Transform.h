@@ -38,6 +38,9 @@ public:
         return glm::vec3(localToWorldMatrix()[3]);
     }
     glm::quat rotation() const {
+        // As RecomputeWorld would make it, read without the matrix when placed as a root.
+        if (dirty_ && !parent_) return localRotation_;
+        if (dirty_ && parent_->PlacesAsRoot()) return glm::normalize(localRotation_);
         localToWorldMatrix();
         return worldRotation_;
     }
@@ -99,6 +102,25 @@ public:
         localToWorldMatrix();
         return worldStamp_;
     }
+    // Whether this transform sits as a root does: no parent, or a parent at the origin, unrotated
+    // and unscaled (a container). Its world matrix is then its local one.
+    bool placedAsRoot() const { return !parent_ || parent_->PlacesAsRoot(); }
+    // Changes with every write of this transform's own local pose or parent, not with an
+    // ancestor's move; with placedAsRoot and the parent's worldStamp it tells a caller that keeps
+    // them whether the world pose may have changed, without a matrix.
+    uint64_t localStamp() const { return localStamp_; }
+    // The world matrix's rotation-and-scale columns of a transform placed as a root, worked out
+    // from the local pose with the very arithmetic that builds the matrix (the same bits).
+    void RootColumns(glm::vec3 cols[3]) const {
+        const glm::quat& q = localRotation_;
+        const float qxx = q.x * q.x, qyy = q.y * q.y, qzz = q.z * q.z;
+        const float qxz = q.x * q.z, qxy = q.x * q.y, qyz = q.y * q.z;
+        const float qwx = q.w * q.x, qwy = q.w * q.y, qwz = q.w * q.z;
+        const glm::vec3& s = localScale_;
+        cols[0] = glm::vec3(1 - 2 * (qyy + qzz), 2 * (qxy + qwz), 2 * (qxz - qwy)) * s.x;
+        cols[1] = glm::vec3(2 * (qxy - qwz), 1 - 2 * (qxx + qzz), 2 * (qyz + qwx)) * s.y;
+        cols[2] = glm::vec3(2 * (qxz + qwy), 2 * (qyz - qwx), 1 - 2 * (qxx + qyy)) * s.z;
+    }
 
 private:
     friend class SceneObject;
@@ -131,6 +153,7 @@ private:
     mutable glm::mat4 inverse_{1};
     mutable glm::quat worldRotation_{1, 0, 0, 0};
     mutable uint64_t worldStamp_ = 0;
+    uint64_t localStamp_ = 0;
     mutable int8_t identity_ = -1;  // whether world_ is the identity, -1 until asked after its recompute
     mutable bool dirty_ = true;  // invariant: a dirty node has only dirty descendants
     // Every child is dirty (so, by the invariant, every descendant): a change need not walk them.

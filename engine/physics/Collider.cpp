@@ -43,14 +43,25 @@ void Collider::OnDisable() { PhysicsWorld::Get().Remove(*this); }
 void Collider::Reserve() { PhysicsWorld::Get().ReserveOneMore(); }
 
 bool Collider::RefreshWorldShape() {
-    const uint64_t stamp = transform().worldStamp();
+    const Transform& t = transform();
+    // Placed as a root, the world pose is the local one: its own stamp tells whether it changed,
+    // and the matrix need not be rebuilt to find out.
+    uint64_t stamp, around;
+    if (t.placedAsRoot()) {
+        stamp = t.localStamp();
+        around = t.parent() ? t.parent()->worldStamp() : 0;
+    } else {
+        stamp = t.worldStamp();
+        around = kNotRoot;
+    }
     float fields[4] = {};
     ShapeFields(fields);
     // Bitwise, so that equal inputs give the very same shape (NaN and -0 included).
-    if (stamp == shapeStamp_ && std::memcmp(&center, &shapeCenter_, sizeof center) == 0 &&
+    if (stamp == shapeStamp_ && around == shapeAround_ && std::memcmp(&center, &shapeCenter_, sizeof center) == 0 &&
         std::memcmp(fields, shapeFields_, sizeof fields) == 0)
         return false;
     shapeStamp_ = stamp;
+    shapeAround_ = around;
     shapeCenter_ = center;
     std::memcpy(shapeFields_, fields, sizeof fields);
     WriteWorldShape(shape_);
@@ -78,10 +89,22 @@ WorldShape SphereCollider::ComputeWorldShape() const {
 void SphereCollider::WriteWorldShape(WorldShape& s) const {
     // The centre and the largest axis scale: the same arithmetic as FrameOf, without the axes. A
     // sphere's box fields stay as they were made (zero).
-    const glm::mat4& m = transform().localToWorldMatrix();
+    const Transform& t = transform();
+    glm::vec3 col[3], origin;
+    if (t.placedAsRoot()) {
+        // The columns the matrix would hold, without building it (agents move every frame and
+        // nothing else may read their matrix).
+        t.RootColumns(col);
+        origin = t.localPosition();
+    } else {
+        const glm::mat4& m = t.localToWorldMatrix();
+        for (int i = 0; i < 3; ++i) col[i] = glm::vec3(m[i]);
+        origin = glm::vec3(m[3]);
+    }
     s.type = ShapeType::Sphere;
-    s.a = s.b = glm::vec3(m * glm::vec4(center, 1));
-    float scale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+    // m * (center, 1), summed in the order of the matrix product.
+    s.a = s.b = (col[0] * center.x + col[1] * center.y) + (col[2] * center.z + origin);
+    float scale = std::max({glm::length(col[0]), glm::length(col[1]), glm::length(col[2])});
     s.radius = std::fabs(radius) * scale;
     s.bounds = {s.a - glm::vec3(s.radius), s.a + glm::vec3(s.radius)};  // SegmentBounds of a point
 }

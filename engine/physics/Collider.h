@@ -64,9 +64,13 @@ private:
     int worldIndex_ = -1;  // slot in the world's live list, -1 when not live
     int proxyIndex_ = -1;  // slot in the last build, -1 when not in it
     uint32_t serial_ = 0;  // new on every enable, so a re-enabled collider makes new pairs
-    // What shape_ was computed from: the transform's world stamp (never 0 once read, so 0 means
-    // no shape yet), and the centre and shape fields, compared bit for bit.
+    // What shape_ was computed from: for a transform placed as a root, its local stamp and its
+    // parent's world stamp (0 without a parent); otherwise its world stamp and kNotRoot (stamps
+    // are never 0 once read, so 0 means no shape yet); and the centre and shape fields, compared
+    // bit for bit.
+    static constexpr uint64_t kNotRoot = ~0ull;
     uint64_t shapeStamp_ = 0;
+    uint64_t shapeAround_ = 0;
     glm::vec3 shapeCenter_{0};
     float shapeFields_[4]{};
     WorldShape shape_;

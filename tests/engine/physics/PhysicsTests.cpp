@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <utility>
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Engine.h"
@@ -114,29 +116,40 @@ TEST_F(PhysicsTest, HandlerSwitchingOffAColliderStopsItsLaterContacts) {
 
 TEST_F(PhysicsTest, KeptShapeFollowsEveryInputChange) {
     // A sphere on a grandchild starts 3 apart from a trigger; each change alone, with no move of the
-    // collider's own object, must bring them into contact on the next step.
+    // collider's own object, must bring them into contact on the next step. The parent is either
+    // moved off the origin, or a container at the origin (its child placed as a root would be,
+    // which the refresh reads without a world matrix) that the change takes away from there.
     enum Change { ParentMoved, ParentScaled, GrandparentMoved, RadiusGrown, CenterShifted };
-    for (Change change : {ParentMoved, ParentScaled, GrandparentMoved, RadiusGrown, CenterShifted}) {
-        SCOPED_TRACE(int(change));
-        auto* target = Make<SphereCollider>({0, 0, 0}, true);
-        SceneObject* grandparent = SceneObject::Create(SceneObjectDef{.name = "grandparent"});
-        SceneObject* parent = SceneObject::Create(SceneObjectDef{.name = "parent"});
-        parent->transform().SetParent(&grandparent->transform());
-        parent->transform().SetPosition({3, 0, 0});
-        auto* moved = Make<SphereCollider>({3, 0, 0}, false);
-        moved->transform().SetParent(&parent->transform());
-        Step();
-        ASSERT_TRUE(Rec(target).others.empty());
-        if (change == ParentMoved) parent->transform().SetPosition({0.5f, 0, 0});
-        if (change == ParentScaled) parent->transform().SetLocalScale(glm::vec3(6));
-        if (change == GrandparentMoved) grandparent->transform().SetPosition({-2.5f, 0, 0});
-        if (change == RadiusGrown) moved->radius = 2.6f;
-        if (change == CenterShifted) moved->center = {-2.5f, 0, 0};
-        Step();
-        EXPECT_EQ(Rec(target).others.size(), 1u);
-        DestroyImmediate(grandparent);
-        DestroyImmediate(&target->sceneObject());
-    }
+    for (bool container : {false, true})
+        for (Change change : {ParentMoved, ParentScaled, GrandparentMoved, RadiusGrown, CenterShifted}) {
+            SCOPED_TRACE(std::string(container ? "container " : "") + std::to_string(int(change)));
+            auto* target = Make<SphereCollider>({0, 0, 0}, true);
+            SceneObject* grandparent = SceneObject::Create(SceneObjectDef{.name = "grandparent"});
+            SceneObject* parent = SceneObject::Create(SceneObjectDef{.name = "parent"});
+            parent->transform().SetParent(&grandparent->transform());
+            if (!container) parent->transform().SetPosition({3, 0, 0});
+            auto* moved = Make<SphereCollider>({3, 0, 0}, false);
+            moved->transform().SetParent(&parent->transform());
+            Step();
+            ASSERT_TRUE(Rec(target).others.empty());
+            const glm::vec3 shift = container ? glm::vec3(-2.5f, 0, 0) : glm::vec3(0.5f, 0, 0);
+            if (change == ParentMoved) parent->transform().SetPosition(shift);
+            if (change == ParentScaled) parent->transform().SetLocalScale(glm::vec3(container ? 0.1f : 6));
+            if (change == GrandparentMoved) grandparent->transform().SetPosition({-2.5f, 0, 0});
+            if (change == RadiusGrown) moved->radius = 2.6f;
+            if (change == CenterShifted) moved->center = {-2.5f, 0, 0};
+            Step();
+            EXPECT_EQ(Rec(target).others.size(), 1u);
+            // The kept shape is the one the world matrix gives.
+            const WorldShape kept = moved->ComputeWorldShape();
+            const glm::mat4& m = moved->transform().localToWorldMatrix();
+            const glm::vec3 c = glm::vec3(m * glm::vec4(moved->center, 1));
+            EXPECT_EQ(kept.a, c);
+            EXPECT_EQ(kept.radius,
+                      moved->radius * std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))}));
+            DestroyImmediate(grandparent);
+            DestroyImmediate(&target->sceneObject());
+        }
 }
 
 TEST_F(PhysicsTest, ShapePairs) {
