@@ -41,6 +41,7 @@ void Animator::EnsureController() {
         std::rotate(params_.begin() + long(i), params_.begin() + long(j), params_.begin() + long(j) + 1);
     }
     params_.resize(states.size());
+    choose_ = true;
     boundTo_ = runtimeAnimatorController.get();
     machine_ = &boundTo_->controller();
     versioned_ = typeid(*boundTo_) != typeid(AnimatorController);
@@ -51,6 +52,7 @@ void Animator::SetBool(const std::string& parameter, bool value) {
     EnsureController();
     for (auto& [n, v] : params_)
         if (n == parameter) {
+            if (v != value) choose_ = true;
             v = value;
             return;
         }
@@ -85,13 +87,18 @@ void Animator::Tick(float dt) {
     if (!Bound()) EnsureController();
     const auto& states = machine_->states;
     if (states.empty()) return;
-    int want = state_ < 0 || state_ >= int(states.size()) ? 0 : state_;
-    if (!params_[size_t(want)].second)
-        for (size_t i = 0; i < states.size(); ++i)
-            if (params_[i].second) {
-                want = int(i);
-                break;
-            }
+    // With the same parameters the same state comes out as last time: only a change can move it.
+    int want = state_;
+    if (choose_ || state_ < 0 || state_ >= int(states.size())) {
+        choose_ = false;
+        want = state_ < 0 || state_ >= int(states.size()) ? 0 : state_;
+        if (!params_[size_t(want)].second)
+            for (size_t i = 0; i < states.size(); ++i)
+                if (params_[i].second) {
+                    want = int(i);
+                    break;
+                }
+    }
     if (want != state_) Enter(want, state_ >= 0);
     else if (versioned_ && runtimeAnimatorController->version() != resolvedVersion_) {
         // The override layer swapped this state's clip: cross-fade into the new one.

@@ -59,6 +59,7 @@ private:
     bool versioned_ = false;  // boundTo_ may swap clips (a plain controller's version is always 0)
     uint64_t resolvedVersion_ = 0;
     int state_ = -1;
+    bool choose_ = true;  // a parameter or the binding changed since the state was last chosen
     float time_ = 0;
     std::shared_ptr<const AnimationClip> clip_;
     mutable StickPose pose_;

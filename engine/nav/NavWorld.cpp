@@ -690,7 +690,7 @@ void NavWorld::StepFollower(NavMeshAgent& a, float dt) {
 }
 
 void NavWorld::WriteTransform(NavMeshAgent& a, float dt) {
-    Transform& t = a.transform();
+    Transform& t = a.sceneObject().transform();  // inline, unlike transform()
     glm::vec3 flat(a.velocity_.x, 0, a.velocity_.z);
     bool writeRotation = false;
     if (a.updateRotation && glm::dot(flat, flat) > 1e-4f) {

@@ -7,6 +7,7 @@
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
 
+#include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -43,7 +44,7 @@ void Collider::OnDisable() { PhysicsWorld::Get().Remove(*this); }
 void Collider::Reserve() { PhysicsWorld::Get().ReserveOneMore(); }
 
 bool Collider::RefreshWorldShape() {
-    const Transform& t = transform();
+    const Transform& t = sceneObject().transform();  // inline, unlike transform(): every collider, every step
     // Placed as a root, the world pose is the local one: its own stamp tells whether it changed,
     // and the matrix need not be rebuilt to find out.
     uint64_t stamp, around;
@@ -89,7 +90,7 @@ WorldShape SphereCollider::ComputeWorldShape() const {
 void SphereCollider::WriteWorldShape(WorldShape& s) const {
     // The centre and the largest axis scale: the same arithmetic as FrameOf, without the axes. A
     // sphere's box fields stay as they were made (zero).
-    const Transform& t = transform();
+    const Transform& t = sceneObject().transform();
     glm::vec3 col[3], origin;
     if (t.placedAsRoot()) {
         // The columns the matrix would hold, without building it (agents move every frame and
