@@ -22,7 +22,17 @@ std::string AsideName(const std::string& path) {
 
 }  // namespace
 
-std::string SaveManager::savePath() const { return engine::Application::persistentDataPath() + "/" + saveFile; }
+void SaveManager::WriteSavePath(std::string& out) {
+    out.assign(engine::Application::persistentDataPath());
+    out += '/';
+    out += saveFile;
+}
+
+std::string SaveManager::savePath() const {
+    std::string path;
+    WriteSavePath(path);
+    return path;
+}
 
 void SaveManager::OnAwake() {
     // Room for the path and a full board's text now, so the save after a won match allocates nothing.
@@ -73,9 +83,7 @@ void SaveManager::LoadSave() {
 }
 
 bool SaveManager::ExecuteSave() {
-    pathBuffer_.assign(engine::Application::persistentDataPath());
-    pathBuffer_ += '/';
-    pathBuffer_ += saveFile;
+    WriteSavePath(pathBuffer_);
     saveObject.WriteJson(textBuffer_);
     std::string reason;
     if (engine::WriteFileAtomic(pathBuffer_, textBuffer_, &reason)) return true;

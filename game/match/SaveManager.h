@@ -29,6 +29,8 @@ protected:
     void OnAwake() override;
 
 private:
+    // The save's path into out's own storage (savePath() and the save in play share it).
+    static void WriteSavePath(std::string& out);
     std::string pathBuffer_;  // the save's path and text, kept between saves
     std::string textBuffer_;
 };
