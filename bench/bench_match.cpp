@@ -125,8 +125,8 @@ void BM_MatchAllocations(benchmark::State& state) {
     state.counters["game_s_after_5s"] = gameSeconds / double(state.iterations());
 }
 
-// Level 0 is Meadow, level 5 Neon.
-BENCHMARK(BM_MatchAllocations)->ArgName("level")->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Every level: 0 is Meadow, 5 Neon.
+BENCHMARK(BM_MatchAllocations)->ArgName("level")->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -145,11 +145,25 @@ bool FolderOf(const std::string& path, char (&out)[PATH_MAX]) {
 void RemoveStaleTemps(const std::string& path, const char* folder) {
     size_t slash = path.rfind('/');
     std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+#if defined(__linux__) && defined(__GLIBC__)
+    // Read with a buffer on the stack: opendir's buffer would be a heap allocation in every save.
+    int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    alignas(dirent64) char entries[2048];
+    for (ssize_t n; (n = ::getdents64(fd, entries, sizeof entries)) > 0;)
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const dirent64*>(entries + at);
+            if (IsStaleTemp(e->d_name, name)) ::unlinkat(fd, e->d_name, 0);
+            at += e->d_reclen;
+        }
+    ::close(fd);
+#else
     DIR* d = ::opendir(folder);
     if (!d) return;
     while (const dirent* e = ::readdir(d))
         if (IsStaleTemp(e->d_name, name)) ::unlinkat(::dirfd(d), e->d_name, 0);
     ::closedir(d);
+#endif
 }
 
 // A file system without fsync (EINVAL, ENOTSUP) still takes the write; a real sync error fails it.

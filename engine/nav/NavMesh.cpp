@@ -18,9 +18,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/nav/CorridorFollower.h"
+#include "engine/nav/NavBlockPool.h"
 
 namespace engine {
 namespace {
+
+// Before anything of the nav library allocates: a block it frees must be one the pool handed out.
+[[maybe_unused]] const bool navBlockPoolInUse = (UseNavBlockPool(), true);
 
 constexpr int kLayersPerTile = 4;
 // A follower's corridor runs from where it stands to its newest point: a few polygons, rarely a
@@ -527,6 +531,9 @@ bool NavMesh::Finish() {
         p.adaptiveDepth = presets[i][2];
         crowd_->setObstacleAvoidanceParams(i, &p);
     }
+    // A carve build of a box set not met yet, and the bytes kept of it, take their memory from here:
+    // a build holds dozens of small blocks at once (about 4.5 MB in all, topped up per level).
+    ReserveNavBlocks(8, size_t(64) << 10, size_t(256) << 10);
     return true;
 }
 

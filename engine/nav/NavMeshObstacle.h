@@ -19,6 +19,7 @@ public:
     // True once the carve is in the mesh (tile rebuilds finish in the navigation step).
     bool carved() const { return ref_ != 0; }
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     ~NavMeshObstacle() override;

@@ -269,6 +269,8 @@ void NavWorld::ReserveOneMore() {
     ReserveDoubling(g.cellStart, 4 * n + 65);  // the largest table BuildSeparationGrid allows
 }
 
+void NavWorld::ReserveObstacle() { ReserveDoubling(obstacles_, OneMoreRoom(obstacleRoom_, obstacles_.size())); }
+
 void NavWorld::RemoveAgent(NavMeshAgent& a) {
     if (!a.registered_) return;
     Unplace(a);

@@ -41,6 +41,8 @@ public:
     // A preloaded copy's agent: the agent list and the separation grid make room for it and its
     // body, so spawning it grows neither.
     void ReserveOneMore();
+    // An awake obstacle: the obstacle list makes room for it, so switching it on grows nothing.
+    void ReserveObstacle();
     NavBakeMemory& bakeMemory() { return bakes_; }
 
 private:
@@ -65,6 +67,7 @@ private:
     std::vector<NavMeshAgent*> agents_;
     size_t agentRoom_ = 0, bodyRoom_ = 0;  // ReserveOneMore
     std::vector<NavMeshObstacle*> obstacles_;
+    size_t obstacleRoom_ = 0;  // ReserveObstacle
     NavMesh* current_ = nullptr;
     NavMeshSurface* currentSurface_ = nullptr;
     bool tilesChanging_ = false;  // carves added or removed since the last step

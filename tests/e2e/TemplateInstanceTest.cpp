@@ -152,11 +152,12 @@ TEST(TemplateInstanceSteadyPlay, SpawningAStickmanAllocatesNothing) {
     engine::Log::muteStderr = false;
 }
 
-// A whole Meadow or Neon match once its first five seconds are over, its end and save file
-// included: every list, routine frame and text the match needs made room when the level loaded.
+// A whole match on each of the six levels once its first five seconds are over, its end and save
+// file included: every list, routine frame and text the match needs, and the nav library's carve
+// memory, made room when the level loaded. The counter sees the whole malloc family.
 TEST(TemplateInstanceSteadyPlay, AMatchAfterItsFirstSecondsAllocatesNothing) {
     engine::Log::muteStderr = true;
-    for (int level : {0, 5}) {
+    for (int level = 0; level < 6; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         TestDir dir;
         engine::Engine eng;
