@@ -33,6 +33,7 @@ std::mutex poolMutex;
 FreeBlock* freeBlocks[kClasses] = {};
 int freeCount[kClasses] = {};
 int64_t heapBlocks = 0, reused = 0;
+bool inUse = false;  // the nav library allocates from the pool
 
 uint64_t CookieOf(const void* block) { return uint64_t(reinterpret_cast<uintptr_t>(block)) ^ kCookie; }
 
@@ -101,6 +102,7 @@ void NavBlockFree(void* p) {
 
 void ReserveNavBlocks(int blocks, size_t bytes, size_t upToBytes) {
     std::lock_guard<std::mutex> lock(poolMutex);
+    if (!inUse) return;
     for (int c = 0; c < kClasses && (kSmallest << c) <= upToBytes; ++c) {
         const size_t size = kSmallest << c;
         const int want = int(std::min(kKeptBytesPerClass / size, std::max(size_t(blocks), bytes / size)));
@@ -124,7 +126,11 @@ NavBlockPoolCounts NavBlockPoolCountsNow() {
 void UseNavBlockPool() {
 #if !defined(__SANITIZE_ADDRESS__)
     static std::once_flag once;
-    std::call_once(once, [] { dtAllocSetCustom(Alloc, NavBlockFree); });
+    std::call_once(once, [] {
+        dtAllocSetCustom(Alloc, NavBlockFree);
+        std::lock_guard<std::mutex> lock(poolMutex);
+        inUse = true;
+    });
 #endif
 }
 

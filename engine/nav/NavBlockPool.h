@@ -16,6 +16,7 @@ void UseNavBlockPool();
 
 // Tops up every class up to `upToBytes` to `blocks` free blocks, or to `bytes` of them where that is
 // more, at load: a carve build of a box set not met yet then finds its memory on hand in play.
+// Nothing while the pool is not in use.
 void ReserveNavBlocks(int blocks, size_t bytes, size_t upToBytes);
 
 // The pool's own calls, as the nav library makes them (tests call them directly).
