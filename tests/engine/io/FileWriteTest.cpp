@@ -90,6 +90,21 @@ TEST(WriteFileAtomic, TempFilesOfKilledWritersAreRemoved) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() + "/a.dat.tmpx"));
 }
 
+// The folder is read a buffer at a time: a stale temp listed after hundreds of other files, past
+// the first read, is found too.
+TEST(WriteFileAtomic, TempFilesOfKilledWritersAreFoundAmongManyFiles) {
+    TestDir dir;
+    pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    for (int i = 0; i < 400; ++i) dir.Write("other-file-with-a-long-name-" + std::to_string(i) + ".dat", "x");
+    std::string stale = "a.dat.tmp" + std::to_string(gone);
+    dir.Write(stale, "half");
+    ASSERT_TRUE(WriteFileAtomic(dir.path() + "/a.dat", "whole"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/" + stale));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 401);
+}
+
 TEST(ReadFile, OnlyRegularFilesWithinTheLimit) {
     TestDir dir;
     dir.Write("small", "12345");
