@@ -24,10 +24,17 @@ struct Reporter : engine::EngineState {
     int level = -1;
     double battleAt = 0;
     MatchReport::Result result;  // refilled at each match's end, keeping its storage
+    // The sides' name buffers between two reports: a name longer than a short string holds
+    // ("Rocket Otters" on 32-bit builds) then costs no allocation at a match's end.
+    std::vector<std::string> spareNames;
+    static constexpr size_t kNameRoom = 32;
 
     void OnLevelLoaded(Level* loaded) {
         level = -1;
         result.sides.reserve(ScoringPanel::kMaxSides);
+        spareNames.reserve(ScoringPanel::kMaxSides);
+        while (spareNames.size() + result.sides.size() < size_t(ScoringPanel::kMaxSides))
+            spareNames.emplace_back().reserve(kNameRoom);
         auto* loader = engine::FindObjectOfType<LevelLoader>();
         if (!loader || !loaded) return;
         for (size_t i = 0; i < loader->levels.size(); ++i)
@@ -36,6 +43,7 @@ struct Reporter : engine::EngineState {
     void OnBattleStarted() { battleAt = engine::Time::time; }
     void OnLevelFinished(bool won) {
         MatchReport::Result& r = result;
+        for (MatchReportSide& s : r.sides) spareNames.push_back(std::move(s.name));
         r.sides.clear();
         r.match = ++matches;
         r.seed = options.seed;
@@ -47,8 +55,17 @@ struct Reporter : engine::EngineState {
                 auto side = panel->GetAllegianceForPosition(i);
                 if (!side) break;
                 StickProgressBar* row = panel->RowOf(side.get());
-                std::string name = side->name.empty() && side->isPlayer ? VictoryScreen::playerName : side->name;
-                r.sides.push_back({name, side->isPlayer, i + 1, row ? row->GetNSticks() : 0});
+                std::string name;
+                if (!spareNames.empty()) {
+                    name = std::move(spareNames.back());
+                    spareNames.pop_back();
+                }
+                // Two branches: one ?: of the C string and the name would copy the name into a temporary.
+                if (side->name.empty() && side->isPlayer)
+                    name.assign(VictoryScreen::playerName);
+                else
+                    name.assign(side->name);
+                r.sides.push_back({std::move(name), side->isPlayer, i + 1, row ? row->GetNSticks() : 0});
             }
         }
         if (options.onResult) {

@@ -10,7 +10,7 @@
 namespace engine {
 namespace {
 
-constexpr size_t kHeader = 16;  // keeps the caller's memory 16-byte aligned, as malloc's is
+constexpr size_t kHeader = 16;  // a multiple of malloc's alignment, so the caller's memory keeps it
 constexpr int kClasses = 16;    // 64 B .. 2 MB, header included
 constexpr size_t kSmallest = 64;
 constexpr size_t kKeptBytesPerClass = size_t(8) << 20;

@@ -7,14 +7,16 @@
 
 namespace engine {
 
-void Material::SetColor(const std::string& property, const Color& c) {
+// By view: a property name longer than a short string holds ("_EmissionColor" on 32-bit builds)
+// would cost an allocation at every call.
+void Material::SetColor(std::string_view property, const Color& c) {
     if (property == "_EmissionColor")
         emissionColor = c;
     else
         color = c;
 }
 
-Color Material::GetColor(const std::string& property) const {
+Color Material::GetColor(std::string_view property) const {
     return property == "_EmissionColor" ? emissionColor : color;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Color.h"
 
@@ -23,8 +24,8 @@ public:
     bool decal = false;
 
     // "_Color" and "_EmissionColor" are the two named colours.
-    void SetColor(const std::string& property, const Color& c);
-    Color GetColor(const std::string& property) const;
+    void SetColor(std::string_view property, const Color& c);
+    Color GetColor(std::string_view property) const;
 
     // A copy for one renderer, named "<name> (Instance)".
     std::shared_ptr<Material> Instantiate() const;

@@ -47,7 +47,7 @@ TEST(NavBlockPool, BlocksAreAlignedAndWholeAtEverySize) {
                         (size_t(2) << 20) - 16, (size_t(2) << 20) - 15, size_t(5) << 20}) {
         auto* p = static_cast<unsigned char*>(NavBlockAlloc(size));
         ASSERT_NE(p, nullptr) << size;
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u) << size;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % (2 * sizeof(void*)), 0u) << size;  // malloc's alignment
         std::memset(p, int(size & 0xff), size);
         live.push_back({p, size});
     }
